@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs every Debian 12 package that building, running and testing
+# Glimmerdeck needs. Idempotent; run as root.
+set -eu
+
+PACKAGES="
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
+  libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
+  libx11-dev libxcb1-dev
+  xvfb xauth x11-utils x11-apps imagemagick fonts-dejavu-core
+  clang libclang-rt-14-dev libbenchmark-dev
+"
+
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+
+if [ -n "$missing" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  # shellcheck disable=SC2086
+  apt-get install -y -q --no-install-recommends $missing
+fi

@@ -1,0 +1,53 @@
+#include "app/programwindows.h"
+
+#include "app/hiddenmessagewindow.h"
+#include "app/mainwindow.h"
+#include "distribution/buildprogresswindow.h"
+#include "distribution/distributiondialog.h"
+#include "editors/effectslistwindow.h"
+#include "playback/flashplayerwindow.h"
+#include "playback/slideshowpreviewwindow.h"
+#include "playback/texturepreparationwindow.h"
+#include "playback/videoplayerwindow.h"
+#include "sceneeditor/sceneeditordialog.h"
+
+namespace gd {
+
+template <typename Window, typename... Args>
+std::unique_ptr<Window> ProgramWindows::create(Args&&... args)
+{
+    auto window = std::make_unique<Window>(std::forward<Args>(args)...);
+    m_creationOrder << window->objectName();
+    return window;
+}
+
+ProgramWindows::ProgramWindows(const QStringList& arguments)
+{
+    m_form1 = create<TForm1>(arguments);
+    m_listform = create<Tlistform>();
+    m_form2 = create<TForm2>();
+    m_form9 = create<TForm9>();
+    m_vi = create<Tvi>();
+    m_form10 = create<TForm10>();
+    m_formflash = create<TFormflash>();
+    m_videoform = create<Tvideoform>();
+    m_resform = create<TResForm>();
+    m_scedit = create<TScEdit>();
+}
+
+// Destroyed in reverse order of creation.
+ProgramWindows::~ProgramWindows()
+{
+    m_scedit.reset();
+    m_resform.reset();
+    m_videoform.reset();
+    m_formflash.reset();
+    m_form10.reset();
+    m_vi.reset();
+    m_form9.reset();
+    m_form2.reset();
+    m_listform.reset();
+    m_form1.reset();
+}
+
+} // namespace gd

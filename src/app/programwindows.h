@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+namespace gd {
+
+class TForm1;
+class Tlistform;
+class TForm2;
+class TForm9;
+class Tvi;
+class TForm10;
+class TFormflash;
+class Tvideoform;
+class TResForm;
+class TScEdit;
+
+// Every window of the program, created once at start in a fixed order and
+// kept to the end: the main window first; the effects list before the
+// project load; the distribution dialog before the build progress window,
+// whose creation sets the dialog's default output folder.
+class ProgramWindows {
+public:
+    explicit ProgramWindows(const QStringList& arguments);
+    ~ProgramWindows();
+
+    TForm1& mainWindow() const { return *m_form1; }
+    Tlistform& effectsList() const { return *m_listform; }
+    TForm2& slideShowPreview() const { return *m_form2; }
+    TForm9& distributionDialog() const { return *m_form9; }
+    Tvi& hiddenMessageWindow() const { return *m_vi; }
+    TForm10& buildProgress() const { return *m_form10; }
+    TFormflash& flashPlayer() const { return *m_formflash; }
+    Tvideoform& videoPlayer() const { return *m_videoform; }
+    TResForm& texturePreparation() const { return *m_resform; }
+    TScEdit& sceneEditor() const { return *m_scedit; }
+
+    // Object names in creation order, for checks of the start-up order.
+    const QStringList& creationOrder() const { return m_creationOrder; }
+
+private:
+    template <typename Window, typename... Args>
+    std::unique_ptr<Window> create(Args&&... args);
+
+    QStringList m_creationOrder;
+    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<Tlistform> m_listform;
+    std::unique_ptr<TForm2> m_form2;
+    std::unique_ptr<TForm9> m_form9;
+    std::unique_ptr<Tvi> m_vi;
+    std::unique_ptr<TForm10> m_form10;
+    std::unique_ptr<TFormflash> m_formflash;
+    std::unique_ptr<Tvideoform> m_videoform;
+    std::unique_ptr<TResForm> m_resform;
+    std::unique_ptr<TScEdit> m_scedit;
+};
+
+} // namespace gd

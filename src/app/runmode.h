@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace gd {
+
+enum class RunMode { Editor, Settings, Preview, Saver };
+
+// The first command-line argument, lower-cased; empty without arguments.
+QString launchSwitchFrom(const QStringList& arguments);
+
+// Only the second character counts: "c" Settings, "p" Preview, "s" Saver,
+// anything else (or a switch shorter than two characters) Editor.
+RunMode runModeFrom(const QString& launchSwitch);
+
+// True when the second character is none of "c", "p", "s": the editor's own
+// start-up steps (centring, focus) apply.
+bool isEditorSwitch(const QString& launchSwitch);
+
+const char* runModeName(RunMode mode);
+
+} // namespace gd

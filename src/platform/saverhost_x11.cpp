@@ -1,0 +1,145 @@
+// X11 backend of the screensaver host: full screen for "/s", embedding into a
+// foreign window for "/p ID" and XScreenSaver's XSCREENSAVER_WINDOW.
+#include "platform/saverhost.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <optional>
+
+namespace gd {
+
+namespace {
+
+xcb_connection_t* x11Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+struct HostGeometry {
+    int width = 0;
+    int height = 0;
+};
+
+// QWindow::fromWinId reports 0 x 0 for a foreign window, and an id that names
+// no window makes the GL backends misbehave, so ask the server directly.
+std::optional<HostGeometry> foreignWindowGeometry(xcb_connection_t* connection, quint64 id)
+{
+    if (!connection || id == 0 || id > 0xFFFFFFFFu)
+        return std::nullopt;
+    xcb_generic_error_t* error = nullptr;
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> reply(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xcb_window_t(id)), &error),
+        &free);
+    free(error);
+    if (!reply)
+        return std::nullopt;
+    return HostGeometry{reply->width, reply->height};
+}
+
+// Follows the host window: our window takes its size when it is resized, and
+// the program ends when it is destroyed (Qt gets no event of its own for a
+// foreign parent's death and would paint a dead window for ever).
+class HostWindowWatcher : public QAbstractNativeEventFilter {
+public:
+    HostWindowWatcher(QWidget* window, xcb_window_t host) : m_window(window), m_host(host) {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7F) {
+        case XCB_CONFIGURE_NOTIFY: {
+            auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+            if (configure->window == m_host && m_window)
+                m_window->setGeometry(0, 0, configure->width, configure->height);
+            break;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            auto* destroy = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
+            if (destroy->window == m_host)
+                QCoreApplication::exit(0); // quit() is ignored once embedded
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    xcb_window_t m_host;
+};
+
+bool embedInto(QWidget* window, quint64 hostId)
+{
+    xcb_connection_t* connection = x11Connection();
+    const auto geometry = foreignWindowGeometry(connection, hostId);
+    if (!geometry)
+        return false;
+    const auto host = xcb_window_t(hostId);
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, host, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+
+    window->setWindowFlags(Qt::FramelessWindowHint);
+    window->setAttribute(Qt::WA_NativeWindow);
+    window->winId();
+    window->windowHandle()->setParent(QWindow::fromWinId(WId(hostId)));
+    window->setGeometry(0, 0, geometry->width, geometry->height);
+    window->setCursor(Qt::BlankCursor);
+    // Lives as long as the program, like the window it serves.
+    qApp->installNativeEventFilter(new HostWindowWatcher(window, host));
+    return true;
+}
+
+void makeFullScreen(QWidget* window)
+{
+    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window->setGeometry(screen->geometry());
+    window->setWindowState(Qt::WindowFullScreen);
+    window->setCursor(Qt::BlankCursor);
+}
+
+} // namespace
+
+bool applyHostDecision(QWidget* window, const HostDecision& decision)
+{
+    switch (decision.action) {
+    case HostAction::None:
+        return true;
+    case HostAction::ChangePassword:
+        return false; // the screen locker owns passwords here
+    case HostAction::Preview:
+        return embedInto(window, decision.previewParent);
+    case HostAction::Run: {
+        // XScreenSaver hands its own window to the saver it runs.
+        const QString xscreensaverWindow = qEnvironmentVariable("XSCREENSAVER_WINDOW");
+        if (!xscreensaverWindow.isEmpty())
+            return embedInto(window, parseWindowId(xscreensaverWindow.trimmed()));
+        makeFullScreen(window);
+        return true;
+    }
+    }
+    return true;
+}
+
+bool requestHostClose(QWidget* window)
+{
+    window->unsetCursor();
+    window->close();
+    return true;
+}
+
+} // namespace gd

@@ -1,0 +1,11 @@
+#include "playback/flashplayerwindow.h"
+
+namespace gd {
+
+TFormflash::TFormflash(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TFormflash"));
+    setWindowTitle(QStringLiteral("Glimmerdeck"));
+}
+
+} // namespace gd

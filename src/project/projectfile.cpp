@@ -1,0 +1,170 @@
+#include "project/projectfile.h"
+
+#include "base/failure.h"
+#include "base/linefile.h"
+#include "base/numbers.h"
+#include "effects/transitiontable.h"
+#include "project/choicelists.h"
+
+#include <algorithm>
+
+namespace gd::ProjectFile {
+
+namespace {
+
+QString boolAsDigit(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+void appendList(QStringList& lines, const QStringList& items)
+{
+    lines << QString::number(items.size());
+    lines << items;
+}
+
+// Thrown inside the reader to stop at the current line.
+struct StopReading {};
+
+class FieldReader {
+public:
+    explicit FieldReader(LineReader& reader) : m_reader(reader) {}
+
+    QString text() { return m_reader.next(); }
+
+    int integer()
+    {
+        const auto value = parseInteger(m_reader.next());
+        if (!value)
+            throw StopReading{};
+        return *value;
+    }
+
+    // A list's items. A count that runs past the end of the file stops the
+    // read at the first missing line instead of adding empty entries: a
+    // forged count must not make the reader loop or allocate without bound,
+    // and such a file fails at the next number field in any case.
+    template <typename TakeItem>
+    void items(int count, TakeItem take)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (m_reader.atEnd()) {
+                m_reader.next();
+                throw StopReading{};
+            }
+            take(m_reader.next());
+        }
+    }
+
+    int lineNumber() const { return m_reader.lineNumber(); }
+
+private:
+    LineReader& m_reader;
+};
+
+// Loading these fields runs the editor's change action, which converts the
+// text to a number; a text that does not convert stops the reading there,
+// after the field itself has taken the text.
+void requireIntegerText(const QString& text)
+{
+    if (!parseInteger(text))
+        throw StopReading{};
+}
+
+void readStringList(FieldReader& in, QStringList& list)
+{
+    const int count = in.integer();
+    list.clear();
+    in.items(count, [&list](const QString& line) { list << line; });
+}
+
+} // namespace
+
+QStringList toLines(const ProjectDocument& d)
+{
+    QStringList lines;
+    appendList(lines, d.Slides);
+    lines << QString::number(d.SlideOrder);
+    lines << (d.StretchToScreen ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    lines << d.SlideInterval << d.EffectDuration << d.EffectSpeed << d.EffectSize;
+    lines << QString::number(d.SelectedEffects.size());
+    for (int position : d.SelectedEffects)
+        lines << QString::number(position);
+    appendList(lines, d.MusicFiles);
+    lines << boolAsDigit(d.RestartMusic);
+    lines << d.BackgroundColour;
+    appendList(lines, d.Textures);
+    lines << boolAsDigit(d.CameraOnSpacebar);
+    lines << QString::number(d.ScreenModeIndex);
+    lines << d.TransitionSpeed;
+    lines << QString::number(d.SceneIndex);
+    lines << d.FlashMovie;
+    lines << boolAsDigit(d.FlashLoop) << boolAsDigit(d.FlashMenu);
+    lines << QString::number(d.FlashQualityIndex);
+    lines << d.VideoFile;
+    lines << boolAsDigit(d.VideoLoop);
+    return lines;
+}
+
+void write(const QString& path, const ProjectDocument& document)
+{
+    writeLines(path, toLines(document));
+}
+
+ReadResult read(const QString& path, ProjectDocument& document)
+{
+    auto reader = LineReader::open(path);
+    if (!reader)
+        return ReadResult::notOpened();
+    return read(*reader, document);
+}
+
+ReadResult read(LineReader& reader, ProjectDocument& d)
+{
+    FieldReader in(reader);
+    try {
+        readStringList(in, d.Slides);
+        d.SlideOrder = std::clamp(in.integer(), -1, 1);
+        d.StretchToScreen = in.text() != QLatin1String("FALSE");
+        d.SlideInterval = in.text();
+        requireIntegerText(d.SlideInterval);
+        d.EffectDuration = in.text();
+        if (!d.EffectDuration.isEmpty()) // an empty duration is ignored by its field
+            requireIntegerText(d.EffectDuration);
+        d.EffectSpeed = in.text();
+        d.EffectSize = in.text();
+        requireIntegerText(d.EffectSize);
+
+        const int effectCount = in.integer();
+        d.SelectedEffects.clear();
+        // A position outside the transition list has no entry to check: it is
+        // skipped and reading goes on, so one stray number does not cost the
+        // rest of the project. Duplicates check the same entry once.
+        in.items(effectCount, [&d](const QString& line) {
+            const auto position = parseInteger(line);
+            if (!position)
+                throw StopReading{};
+            if (TransitionTable::isValidPosition(*position) && !d.SelectedEffects.contains(*position))
+                d.SelectedEffects.insert(std::lower_bound(d.SelectedEffects.begin(),
+                                                          d.SelectedEffects.end(), *position),
+                                         *position);
+        });
+
+        readStringList(in, d.MusicFiles);
+        d.RestartMusic = in.integer() == 1;
+        d.BackgroundColour = in.text();
+        readStringList(in, d.Textures);
+        d.CameraOnSpacebar = in.text() == QLatin1String("1");
+        d.ScreenModeIndex = clampListPosition(in.integer(), ScreenModeList().size());
+        d.TransitionSpeed = in.text();
+        d.SceneIndex = clampListPosition(in.integer(), SceneList().size());
+        d.FlashMovie = in.text();
+        d.FlashLoop = in.text() != QLatin1String("0");
+        d.FlashMenu = in.text() != QLatin1String("0");
+        d.FlashQualityIndex = clampListPosition(in.integer(), FlashQualityList().size());
+        d.VideoFile = in.text();
+        d.VideoLoop = in.text() != QLatin1String("0");
+    } catch (const StopReading&) {
+        return ReadResult::failedAt(in.lineNumber());
+    }
+    return ReadResult::success();
+}
+
+} // namespace gd::ProjectFile
