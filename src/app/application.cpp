@@ -6,8 +6,19 @@ namespace gd {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("Glimmerdeck"));
-    setApplicationDisplayName(QStringLiteral("Glimmerdeck"));
+    setTitle(QStringLiteral("Glimmerdeck"));
+}
+
+// The application name is the title; the display name stays unset because the
+// X11 backend would append it to every window title.
+void Application::setTitle(const QString& title)
+{
+    setApplicationName(title);
+}
+
+QString Application::title()
+{
+    return applicationName();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -11,6 +11,11 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // The application title: "Glimmerdeck", or an installed saver's own title
+    // in its settings box and preview.
+    static void setTitle(const QString& title);
+    static QString title();
 };
 
 } // namespace gd

@@ -1,10 +1,10 @@
 #include "app/mainwindow.h"
 
 #include "base/failureguard.h"
+#include "base/programrandom.h"
 
 #include <QGuiApplication>
 #include <QPalette>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -69,7 +69,7 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormShow()
 {
-    QRandomGenerator::global()->seed(QRandomGenerator::system()->generate());
+    reseedProgramRandom();
 }
 
 } // namespace gd

@@ -81,6 +81,13 @@ private:
     xcb_window_t m_host;
 };
 
+// The editor's fixed size does not apply to a saver's surface.
+void releaseFixedSize(QWidget* window)
+{
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 bool embedInto(QWidget* window, quint64 hostId)
 {
     xcb_connection_t* connection = x11Connection();
@@ -92,6 +99,7 @@ bool embedInto(QWidget* window, quint64 hostId)
     xcb_change_window_attributes(connection, host, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
 
+    releaseFixedSize(window);
     window->setWindowFlags(Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_NativeWindow);
     window->winId();
@@ -105,6 +113,7 @@ bool embedInto(QWidget* window, quint64 hostId)
 
 void makeFullScreen(QWidget* window)
 {
+    releaseFixedSize(window);
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window->setGeometry(screen->geometry());

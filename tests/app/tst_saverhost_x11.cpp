@@ -1,0 +1,101 @@
+// The screensaver host on a real X server: full screen for "/s", embedding
+// into a foreign window for "/p ID", and the end of an embedded saver whose
+// host window goes away.
+#include "app/application.h"
+#include "app/mainwindow.h"
+
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+using namespace gd;
+
+class tst_SaverHostX11 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void runSwitchMakesTheWindowFullScreen();
+    void previewEmbedsIntoTheGivenWindow();
+    void previewOfAMissingWindowEndsTheProgram();
+    void embeddedSaverEndsWithItsHostWindow();
+};
+
+void tst_SaverHostX11::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs the X server that the test command starts");
+}
+
+void tst_SaverHostX11::runSwitchMakesTheWindowFullScreen()
+{
+    qunsetenv("XSCREENSAVER_WINDOW");
+    TForm1 window({QStringLiteral("/s")});
+    QCOMPARE(window.runMode(), RunMode::Saver);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.geometry(), QGuiApplication::primaryScreen()->geometry());
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(window.cursor().shape(), Qt::BlankCursor);
+}
+
+void tst_SaverHostX11::previewEmbedsIntoTheGivenWindow()
+{
+    QWindow host;
+    host.resize(152, 112);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    TForm1 window({QStringLiteral("/p"), QString::number(host.winId())});
+    QVERIFY(window.keepsRunning());
+    QCOMPARE(window.runMode(), RunMode::Preview);
+    window.show();
+    QCOMPARE(window.geometry(), QRect(0, 0, 152, 112));
+    QVERIFY(window.windowHandle()->parent());
+    QCOMPARE(window.windowHandle()->parent()->winId(), host.winId());
+    QCOMPARE(window.cursor().shape(), Qt::BlankCursor);
+
+    // The preview follows its host's size.
+    host.resize(200, 150);
+    QTRY_COMPARE(window.size(), QSize(200, 150));
+}
+
+void tst_SaverHostX11::previewOfAMissingWindowEndsTheProgram()
+{
+    TForm1 notAWindow({QStringLiteral("/p"), QStringLiteral("window")});
+    QVERIFY(!notAWindow.keepsRunning());
+    TForm1 gone({QStringLiteral("/p"), QStringLiteral("0x7ffffff0")});
+    QVERIFY(!gone.keepsRunning());
+}
+
+void tst_SaverHostX11::embeddedSaverEndsWithItsHostWindow()
+{
+    const QString program = qEnvironmentVariable("GD_BUILD_DIR") + QStringLiteral("/ProgramFolder/glimmerdeck");
+    if (!QFileInfo::exists(program))
+        QSKIP("the assembled program is not built");
+    auto host = std::make_unique<QWindow>();
+    host->resize(160, 120);
+    host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+
+    QProcess saver;
+    saver.start(program, {QStringLiteral("/p"), QString::number(host->winId())});
+    QVERIFY(saver.waitForStarted());
+    // Give it time to embed, then take the host away.
+    QTest::qWait(1500);
+    QCOMPARE(saver.state(), QProcess::Running);
+    host.reset();
+    // Process events so that the destruction reaches the X server.
+    QTRY_COMPARE_WITH_TIMEOUT(saver.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.exitCode(), 0);
+}
+
+int main(int argc, char* argv[])
+{
+    Application app(argc, argv);
+    tst_SaverHostX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_saverhost_x11.moc"
