@@ -1,0 +1,100 @@
+// Windows bitmaps, icons and Targa pictures through Qt's image readers, and
+// the recognition of files without an extension.
+
+#include "base/failure.h"
+#include "imaging/picturedecoders.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <cstring>
+
+namespace gd::imaging {
+
+namespace {
+
+// Icons hold a few sizes of one picture; more than this is no icon.
+constexpr int MaxIconImages = 64;
+
+QImage readWithQt(const QByteArray& data, const char* format, const char* name)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (size.isValid())
+        checkPictureSize(size.width(), size.height(), name);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw Failure(QStringLiteral("Cannot decode %1: %2").arg(QLatin1String(name), reader.errorString()));
+    checkPictureSize(image.width(), image.height(), name);
+    return image;
+}
+
+} // namespace
+
+QImage decodeBmp(const QByteArray& data, QSize)
+{
+    return readWithQt(data, "bmp", "BMP");
+}
+
+QImage decodeTga(const QByteArray& data, QSize)
+{
+    return readWithQt(data, "tga", "Targa");
+}
+
+QImage decodeIco(const QByteArray& data, QSize target)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+    const int count = reader.imageCount();
+    if (count <= 0 || count > MaxIconImages)
+        throw Failure(QStringLiteral("Cannot decode icon: %1 images").arg(count));
+    // The largest, then deepest, of the icon's images shows the picture best.
+    QImage best;
+    for (int i = 0; i < count; ++i) {
+        if (!reader.jumpToImage(i))
+            break;
+        QImage image = reader.read();
+        if (image.isNull())
+            continue;
+        const qint64 area = qint64(image.width()) * image.height();
+        const qint64 bestArea = qint64(best.width()) * best.height();
+        if (best.isNull() || area > bestArea || (area == bestArea && image.depth() > best.depth()))
+            best = image;
+    }
+    if (best.isNull())
+        throw Failure(QStringLiteral("Cannot decode icon: %1").arg(reader.errorString()));
+    Q_UNUSED(target);
+    return best;
+}
+
+QImage decodeByContent(const QByteArray& data, QSize target)
+{
+    const auto startsWith = [&data](const char* magic, qsizetype length, qsizetype at = 0) {
+        return data.size() >= at + length && std::memcmp(data.constData() + at, magic, size_t(length)) == 0;
+    };
+    if (startsWith("\xFF\xD8\xFF", 3))
+        return decodeJpeg(data, target);
+    if (startsWith("\x89PNG\r\n\x1A\n", 8))
+        return decodePng(data, target);
+    if (startsWith("II*\0", 4) || startsWith("MM\0*", 4))
+        return decodeTiff(data, target);
+    if (startsWith("BM", 2))
+        return decodeBmp(data, target);
+    if (startsWith("\0\0\1\0", 4))
+        return decodeIco(data, target);
+    if (startsWith("\xD7\xCD\xC6\x9A", 4) || startsWith("\1\0\x09\0", 4) || startsWith("\2\0\x09\0", 4)
+        || (startsWith("\1\0\0\0", 4) && startsWith(" EMF", 4, 40)))
+        return decodeMetafile(data, target);
+    if (startsWith("\xB1\x68\xDE\x3A", 4))
+        return decodeDcx(data, target);
+    if (startsWith("\x0A", 1) && data.size() > 2 && data[2] == 1)
+        return decodePcx(data, target);
+    throw Failure(QStringLiteral("Unrecognised picture content"));
+}
+
+} // namespace gd::imaging
