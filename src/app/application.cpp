@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/skin.h"
 #include "base/failureguard.h"
 
 namespace gd {
@@ -7,6 +8,7 @@ namespace gd {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setTitle(QStringLiteral("Glimmerdeck"));
+    applySkin();
 }
 
 // The application name is the title; the display name stays unset because the

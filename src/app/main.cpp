@@ -15,8 +15,8 @@ int main(int argc, char* argv[])
         QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
         return app.exec();
     }
-    mainWindow.show();
     // Closing the main window ends the program, whatever else is open.
-    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
+    QObject::connect(&mainWindow, &gd::TForm1::closed, &app, [] { QCoreApplication::exit(0); });
+    mainWindow.show();
     return app.exec();
 }

@@ -1,18 +1,79 @@
 #include "app/mainwindow.h"
 
+#include "app/application.h"
+#include "app/buttonpictures.h"
+#include "app/makeraddresses.h"
+#include "app/settingsbox.h"
 #include "base/failureguard.h"
 #include "base/programrandom.h"
+#include "editors/effectslistwindow.h"
+#include "platform/shell.h"
+#include "platform/userdialogs.h"
+#include "sceneeditor/sceneeditordialog.h"
 
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QPalette>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
-#include <QShowEvent>
+#include <QStackedWidget>
+#include <cmath>
 
 namespace gd {
 
+namespace {
+
+constexpr int kMenuBarHeight = 21;
+
+// Geometry of the editor's elements in window coordinates, as designed; the
+// client widget below the menu bar is offset by the menu bar's height.
+struct ButtonPlace {
+    const char* caption;
+    ButtonPicture picture;
+    QRect geometry;
+};
+
+constexpr std::array<ButtonPlace, 5> kModeButtons{{
+    {"  SlideShow ", ButtonPicture::SlideShow, {-1, 21, 120, 37}},
+    {"  3D Saver", ButtonPicture::Scene3D, {118, 21, 120, 37}},
+    {"  Flash Saver", ButtonPicture::FlashMovie, {237, 21, 119, 37}},
+    {"  Video Saver", ButtonPicture::VideoMovie, {355, 21, 129, 37}},
+    {"  Add Music", ButtonPicture::Music, {483, 21, 126, 37}},
+}};
+
+constexpr std::array<ButtonPlace, 3> kCommandButtons{{
+    {"  Preview / test designed screensaver  ", ButtonPicture::Preview, {342, 272, 250, 39}},
+    {"  Distribution / screensaver installation  ", ButtonPicture::Distribution, {342, 310, 250, 39}},
+    {"  Shut down Glimmerdeck", ButtonPicture::ShutDown, {342, 348, 250, 41}},
+}};
+
+constexpr QRect kPageContainer{0, 57, 610, 371};
+
+QRect inClient(QRect windowGeometry)
+{
+    return windowGeometry.translated(0, -kMenuBarHeight);
+}
+
+const char* const kPageNames[] = {"slideShowPage", "scene3DPage", "flashPage", "videoPage", "musicPage"};
+
+// The list that takes the focus when the page is shown at start.
+const char* const kPageListNames[] = {"lv", "textu", "LMDMemo1", nullptr, nullptr};
+
+// Halves go to the even neighbour, as the settings box centres itself.
+int roundHalfEven(double value)
+{
+    return int(std::nearbyint(value));
+}
+
+} // namespace
+
 const QColor TForm1::WindowColour{234, 233, 215};
 
-TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(const QStringList& arguments, const ExecutableFolders& folders, QWidget* parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TForm1"));
     createComponents();
@@ -23,29 +84,174 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
         if (!applyHostDecision(this, m_hostDecision))
             m_keepsRunning = false;
     });
-    runGuarded("TForm1 creation", [&] { FormCreate(arguments); });
+    runGuarded("TForm1 creation", [&] { FormCreate(arguments, folders); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::attachWindows(Tlistform* effectsList, TScEdit* sceneEditor)
+{
+    m_effectsList = effectsList;
+    m_sceneEditor = sceneEditor;
 }
 
 void TForm1::createComponents()
 {
-    setWindowTitle(QStringLiteral(" Untitled - Glimmerdeck"));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, WindowColour);
-    setPalette(palette);
+    QMainWindow::setWindowTitle(QString::fromLatin1(ProjectCommands::UntitledTitle));
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, WindowColour);
+    setPalette(windowPalette);
     setAutoFillBackground(true);
+
+    createMenus();
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client);
+
+    m_pages = new QStackedWidget(client);
+    m_pages->setObjectName(QStringLiteral("pageContainer"));
+    m_pages->setFrameShape(QFrame::NoFrame);
+    m_pages->setGeometry(inClient(kPageContainer));
+    for (const char* name : kPageNames) {
+        auto* page = new QWidget(m_pages);
+        page->setObjectName(QString::fromLatin1(name));
+        m_pages->addWidget(page);
+    }
+    m_pages->setCurrentIndex(int(EditorPage::SlideShow));
+
+    createModeButtons(client);
+    createCommandButtons(client);
+    m_modeButtons[0]->setChecked(true);
     setFixedSize(EditorClientSize);
 }
 
-void TForm1::FormCreate(const QStringList& arguments)
+void TForm1::createMenus()
 {
-    m_folders = ExecutableFolders::ofRunningProgram();
+    QMenuBar* bar = menuBar();
+    bar->setFixedHeight(kMenuBarHeight);
+    auto page = [this](EditorPage target) { return [this, target] { selectPage(target); }; };
+    auto guarded = [this](const char* name, std::function<void()> command) {
+        return [this, name, command] { runCommand(name, command); };
+    };
+
+    QMenu* project = bar->addMenu(QStringLiteral("Project"));
+    project->addAction(QStringLiteral("New"), this, guarded("New", [this] { m_commands.newProject(); }));
+    project->addSeparator();
+    project->addAction(QStringLiteral("Open"), this, guarded("Open", [this] { m_commands.open(); }));
+    project->addSeparator();
+    project->addAction(QStringLiteral("Save"), this, guarded("Save", [this] { m_commands.save(); }));
+    project->addAction(QStringLiteral("Save as..."), this, guarded("Save as", [this] { m_commands.saveAs(); }));
+    project->addSeparator();
+    project->addAction(QStringLiteral("Exit"), this, &QWidget::close);
+
+    QMenu* mode = bar->addMenu(QStringLiteral("Mode"));
+    mode->addAction(QStringLiteral("Slide show"), this, page(EditorPage::SlideShow));
+    mode->addAction(QStringLiteral("3D screensaver"), this, page(EditorPage::Scene3D));
+    mode->addAction(QStringLiteral("Flash screensaver"), this, page(EditorPage::FlashMovie));
+    mode->addAction(QStringLiteral("Movie screensaver"), this, page(EditorPage::VideoMovie));
+
+    const QString kindEntries[] = {QStringLiteral("Slide show screensaver"), QStringLiteral("3D screensaver"),
+                                   QStringLiteral("Flash screensaver"), QStringLiteral("Video screensaver")};
+    QMenu* wizard = bar->addMenu(QStringLiteral("Wizard"));
+    QMenu* design = wizard->addMenu(QStringLiteral("Step1: design screensaver"));
+    for (int i = 0; i < 4; ++i)
+        design->addAction(kindEntries[i], this, page(EditorPage(i)));
+    wizard->addAction(QStringLiteral("Step2: add music"), this, page(EditorPage::Music));
+    QMenu* preview = wizard->addMenu(QStringLiteral("Step3: preview screensaver"));
+    for (int i = 0; i < 4; ++i)
+        preview->addAction(kindEntries[i], this, [this, i] {
+            selectPage(EditorPage(i));
+            m_previewButton->click();
+        });
+    wizard->addAction(QStringLiteral("Step4: save your project"), this,
+                      guarded("Save", [this] { m_commands.save(); }));
+    wizard->addAction(QStringLiteral("Step5: output installer..."), this,
+                      guarded("Build", [this] { buildCommand(); }));
+
+    QMenu* scene = bar->addMenu(QStringLiteral("3D Scene Editor"));
+    scene->addAction(QStringLiteral("Open 3D Scene Editor"), this, guarded("Scene editor", [this] {
+                         if (m_sceneEditor)
+                             m_sceneEditor->exec();
+                     }));
+
+    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    help->addAction(QStringLiteral("Help content"), this, guarded("Help", [this] { helpContentCommand(); }));
+    help->addAction(QStringLiteral("Support"), this, [] {
+        Shell::instance().open(QString::fromLatin1(MakerAddresses::SupportPage));
+    });
+    help->addSeparator();
+    help->addAction(QStringLiteral("Home page"), this, [] {
+        Shell::instance().open(QString::fromLatin1(MakerAddresses::HomePage));
+    });
+}
+
+void TForm1::createModeButtons(QWidget* client)
+{
+    // The button of the active page stays down.
+    m_modeGroup = new QButtonGroup(this);
+    m_modeGroup->setExclusive(true);
+    for (size_t i = 0; i < kModeButtons.size(); ++i) {
+        const ButtonPlace& place = kModeButtons[i];
+        auto* button = new QPushButton(buttonIcon(place.picture), QString::fromLatin1(place.caption), client);
+        button->setObjectName(QStringLiteral("modeButton%1").arg(i));
+        button->setGeometry(inClient(place.geometry));
+        button->setIconSize(QSize(24, 24));
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setCheckable(true);
+        m_modeGroup->addButton(button, int(i));
+        connect(button, &QPushButton::clicked, this, [this, i] { selectPage(EditorPage(i)); });
+        m_modeButtons[i] = button;
+    }
+}
+
+void TForm1::createCommandButtons(QWidget* client)
+{
+    QPushButton* buttons[3];
+    for (size_t i = 0; i < kCommandButtons.size(); ++i) {
+        const ButtonPlace& place = kCommandButtons[i];
+        buttons[i] = new QPushButton(buttonIcon(place.picture), QString::fromLatin1(place.caption), client);
+        buttons[i]->setGeometry(inClient(place.geometry));
+        buttons[i]->setIconSize(QSize(22, 22));
+        // The long captions must fit the designed width at every scale.
+        QFont compact = buttons[i]->font();
+        compact.setPointSizeF(compact.pointSizeF() * 0.9);
+        buttons[i]->setFont(compact);
+        buttons[i]->setFocusPolicy(Qt::TabFocus);
+        buttons[i]->raise(); // they stay over the lower right of every page
+    }
+    m_previewButton = buttons[0];
+    m_buildButton = buttons[1];
+    m_shutDownButton = buttons[2];
+    m_previewButton->setObjectName(QStringLiteral("previewButton"));
+    m_buildButton->setObjectName(QStringLiteral("buildButton"));
+    m_shutDownButton->setObjectName(QStringLiteral("shutDownButton"));
+    connect(m_previewButton, &QPushButton::clicked, this, [this] { runCommand("Preview", [this] { previewCommand(); }); });
+    connect(m_buildButton, &QPushButton::clicked, this, [this] { runCommand("Build", [this] { buildCommand(); }); });
+    connect(m_shutDownButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TForm1::runCommand(const char* name, const std::function<void()>& command)
+{
+    runGuarded(name, command);
+}
+
+void TForm1::FormCreate(const QStringList& arguments, const ExecutableFolders& folders)
+{
+    m_folders = folders;
     m_launchSwitch = launchSwitchFrom(arguments);
     m_runMode = runModeFrom(m_launchSwitch);
-    if (isEditorSwitch(m_launchSwitch))
+    switch (m_runMode) {
+    case RunMode::Settings:
+        becomeSettingsBox();
+        return;
+    case RunMode::Preview:
+    case RunMode::Saver:
+        hideEditorElements();
+        return;
+    case RunMode::Editor:
         centreOnScreen();
+        return;
+    }
 }
 
 void TForm1::centreOnScreen()
@@ -56,6 +262,80 @@ void TForm1::centreOnScreen()
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
+}
+
+void TForm1::hideEditorElements()
+{
+    for (QPushButton* button : m_modeButtons)
+        button->hide();
+    for (QPushButton* button : {m_previewButton, m_buildButton, m_shutDownButton})
+        button->hide();
+    // The page container leaves the layout, far to the left, so that only a
+    // player surface shows.
+    m_pages->move(-9000, m_pages->y());
+    delete menuBar();
+}
+
+void TForm1::becomeSettingsBox()
+{
+    hideEditorElements();
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    QMainWindow::setWindowTitle(QStringLiteral(" Settings"));
+
+    m_settingsBox = new SettingsBox(joinPath(m_folders.DataFolder, QString::fromLatin1(SaverSettingsFile::FileName)),
+                                    centralWidget());
+    m_settingsBox->move(0, 0);
+    m_settingsBox->show();
+    setFixedSize(SettingsBox::PanelSize);
+    connect(m_settingsBox, &SettingsBox::titleLoaded, this, [](const QString& title) { Application::setTitle(title); });
+    connect(m_settingsBox, &SettingsBox::finished, this, &QWidget::close);
+
+    if (!m_settingsBox->load())
+        return; // the design texts stay, and the window is not centred
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(roundHalfEven(area.width() / 2.0) - roundHalfEven(width() / 2.0),
+             roundHalfEven(area.height() / 2.0) - roundHalfEven(height() / 2.0));
+    }
+}
+
+EditorPage TForm1::activePage() const
+{
+    return EditorPage(m_pages->currentIndex());
+}
+
+void TForm1::selectPage(EditorPage page)
+{
+    m_pages->setCurrentIndex(int(page));
+    m_modeButtons[size_t(page)]->setChecked(true);
+}
+
+void TForm1::previewCommand()
+{
+    if (activePage() == EditorPage::Music) {
+        UserDialogs::instance().warning(this, {QStringLiteral("Select screensaver mode at first")});
+        return;
+    }
+}
+
+void TForm1::buildCommand()
+{
+    if (activePage() == EditorPage::Music) {
+        UserDialogs::instance().warning(this, {QStringLiteral("Select screensaver mode at first")});
+        return;
+    }
+}
+
+void TForm1::helpContentCommand()
+{
+    // The folder as the system reports it, case kept.
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString helpFile = joinPath(folder, QStringLiteral("help.chm"));
+    if (QFileInfo::exists(helpFile))
+        Shell::instance().open(helpFile, {}, folder);
+    else
+        Shell::instance().open(QString::fromLatin1(MakerAddresses::OnlineTutorial));
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -70,6 +350,70 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::FormShow()
 {
     reseedProgramRandom();
+    if (isEditorSwitch(m_launchSwitch))
+        focusActivePageList();
+}
+
+void TForm1::focusActivePageList()
+{
+    const int page = m_pages->currentIndex();
+    if (page < 0 || page >= int(std::size(kPageListNames)) || !kPageListNames[page])
+        return;
+    if (auto* list = m_pages->currentWidget()->findChild<QWidget*>(QString::fromLatin1(kPageListNames[page])))
+        list->setFocus();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // The floating effects list closes whenever the main window is activated again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_effectsList
+        && m_effectsList->isVisible())
+        m_effectsList->close();
+}
+
+QString TForm1::askProjectToOpen()
+{
+    return UserDialogs::instance().chooseOpenFile(
+        this, {QString(), QStringLiteral("Glimmerdeck project (*.gld)"), QString(), QString()});
+}
+
+QString TForm1::askProjectSaveName()
+{
+    return UserDialogs::instance().chooseSaveFile(
+        this, {QStringLiteral("Save screensaver project as..."), QStringLiteral("Glimmerdeck project (*.gld)"),
+               QStringLiteral("gld"), QString()});
+}
+
+void TForm1::suspendSlideShow()
+{
+    // The slide timer and the player surface arrive with the slide show player.
+}
+
+void TForm1::resumeSlideShow()
+{
+}
+
+void TForm1::documentReplaced()
+{
+}
+
+void TForm1::setWindowTitle(const QString& title)
+{
+    QMainWindow::setWindowTitle(title);
+}
+
+void TForm1::reportSaveFailure(const QString& path, const QString& reason)
+{
+    UserDialogs::instance().warning(
+        this, {QStringLiteral("Cannot save %1").arg(QDir::toNativeSeparators(path)), reason});
 }
 
 } // namespace gd

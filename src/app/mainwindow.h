@@ -3,18 +3,40 @@
 #include "app/runmode.h"
 #include "base/folders.h"
 #include "platform/saverhost.h"
+#include "project/projectcommands.h"
+#include "project/projectdocument.h"
 
 #include <QMainWindow>
+#include <array>
+
+class QButtonGroup;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
 
 namespace gd {
 
+class SettingsBox;
+class TScEdit;
+class Tlistform;
+
+// The pages of the editor, by position; the active page is the saver's kind.
+enum class EditorPage { SlideShow = 0, Scene3D = 1, FlashMovie = 2, VideoMovie = 3, Music = 4 };
+
 // The main window: the editor, the settings box or the player surface,
 // depending on the run mode fixed while it is created.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private ProjectCommandsHost {
     Q_OBJECT
 public:
-    // arguments: the command line without the program name.
-    explicit TForm1(const QStringList& arguments, QWidget* parent = nullptr);
+    // arguments: the command line without the program name; folders: where
+    // the running program (or installed saver) lives.
+    explicit TForm1(const QStringList& arguments,
+                    const ExecutableFolders& folders = ExecutableFolders::ofRunningProgram(),
+                    QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The windows created after this one that the editor's commands use.
+    void attachWindows(Tlistform* effectsList, TScEdit* sceneEditor);
 
     RunMode runMode() const { return m_runMode; }
     const QString& launchSwitch() const { return m_launchSwitch; }
@@ -23,17 +45,53 @@ public:
     // False when the host asked the program to end before its loop runs ("/a").
     bool keepsRunning() const { return m_keepsRunning; }
 
+    ProjectDocument& document() { return m_document; }
+    ProjectCommands& projectCommands() { return m_commands; }
+    EditorPage activePage() const;
+    void selectPage(EditorPage page);
+    QStackedWidget* pageContainer() const { return m_pages; }
+    SettingsBox* settingsBox() const { return m_settingsBox; }
+
+    // The two commands whose work lives elsewhere; the editor reaches each
+    // through exactly one place.
+    void previewCommand();
+    void buildCommand();
+    void helpContentCommand();
+
     static constexpr QSize EditorClientSize{607, 409};
     static const QColor WindowColour;
 
+signals:
+    // The main window closed: the program ends.
+    void closed();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // ProjectCommandsHost
+    QString askProjectToOpen() override;
+    QString askProjectSaveName() override;
+    void suspendSlideShow() override;
+    void resumeSlideShow() override;
+    void documentReplaced() override;
+    void setWindowTitle(const QString& title) override;
+    void reportSaveFailure(const QString& path, const QString& reason) override;
+
     void createComponents();
-    void FormCreate(const QStringList& arguments);
+    void createMenus();
+    void createModeButtons(QWidget* client);
+    void createCommandButtons(QWidget* client);
+    void FormCreate(const QStringList& arguments, const ExecutableFolders& folders);
     void FormShow();
     void centreOnScreen();
+    void hideEditorElements();
+    void becomeSettingsBox();
+    void focusActivePageList();
+    // Runs a command with the failure guard: a failure ends that command only.
+    void runCommand(const char* name, const std::function<void()>& command);
 
     RunMode m_runMode = RunMode::Editor;
     QString m_launchSwitch;
@@ -41,6 +99,19 @@ private:
     HostDecision m_hostDecision;
     bool m_keepsRunning = true;
     bool m_shown = false;
+
+    ProjectDocument m_document = ProjectDocument::atProgramStart();
+    ProjectCommands m_commands{m_document, *this};
+
+    QStackedWidget* m_pages = nullptr;
+    std::array<QPushButton*, 5> m_modeButtons{};
+    QButtonGroup* m_modeGroup = nullptr;
+    QPushButton* m_previewButton = nullptr;
+    QPushButton* m_buildButton = nullptr;
+    QPushButton* m_shutDownButton = nullptr;
+    SettingsBox* m_settingsBox = nullptr;
+    Tlistform* m_effectsList = nullptr;
+    TScEdit* m_sceneEditor = nullptr;
 };
 
 } // namespace gd

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace gd {
+
+// The program's modal dialogs: file choosers and message boxes. Everything
+// that asks the user goes through here, so tests can answer instead.
+// All calls are modal, on the GUI thread, and return when the user answered.
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+
+    struct FileRequest {
+        QString title;         // empty: the system's default title
+        QString filter;        // "Description (*.ext)" entries separated by ";;"
+        QString defaultSuffix; // appended when the typed name has no extension
+        QString folder;        // where the dialog starts; empty: the last used folder
+    };
+
+    // The chosen path, or an empty string when the user cancelled.
+    virtual QString chooseOpenFile(QWidget* parent, const FileRequest& request) = 0;
+    virtual QString chooseSaveFile(QWidget* parent, const FileRequest& request) = 0;
+    virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& start) = 0;
+
+    // Message boxes; each element of lines is one line of the message.
+    virtual void warning(QWidget* parent, const QStringList& lines) = 0;     // OK
+    virtual void information(QWidget* parent, const QStringList& lines) = 0; // OK
+    virtual bool question(QWidget* parent, const QStringList& lines) = 0;    // Yes / No: true for Yes
+
+    // The program's dialogs: Qt's unless a test replaced them.
+    static UserDialogs& instance();
+    static void setInstance(UserDialogs* dialogs); // not owned; nullptr restores Qt's
+};
+
+} // namespace gd

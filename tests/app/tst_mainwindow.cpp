@@ -1,0 +1,486 @@
+// The editor's frame: menus, navigation, and the project commands as a user
+// reaches them.
+#include "app/application.h"
+#include "app/mainwindow.h"
+#include "app/programwindows.h"
+#include "common/scripteddialogs.h"
+#include "base/linefile.h"
+#include "project/projectfile.h"
+#include "sceneeditor/sceneeditordialog.h"
+
+#include <QFile>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace gd;
+
+namespace {
+
+// The menu bar as text: one line per entry, "-" for separators, sub-entries
+// indented after their entry.
+QStringList describeMenu(const QMenu* menu, const QString& indent = {})
+{
+    QStringList lines;
+    for (QAction* action : menu->actions()) {
+        lines << indent + (action->isSeparator() ? QStringLiteral("-") : action->text());
+        if (action->menu())
+            lines << describeMenu(action->menu(), indent + QStringLiteral("  "));
+    }
+    return lines;
+}
+
+QAction* findAction(const QWidget* window, const QStringList& path)
+{
+    QList<QAction*> actions = window->findChild<QMenuBar*>()->actions();
+    QAction* found = nullptr;
+    for (const QString& text : path) {
+        found = nullptr;
+        for (QAction* action : actions)
+            if (!action->isSeparator() && action->text() == text)
+                found = action;
+        if (!found)
+            return nullptr;
+        actions = found->menu() ? found->menu()->actions() : QList<QAction*>{};
+    }
+    return found;
+}
+
+void trigger(const QWidget* window, const QStringList& path)
+{
+    QAction* action = findAction(window, path);
+    QVERIFY2(action, qPrintable(path.join(" > ")));
+    action->trigger();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QPushButton* button(const QWidget* window, const char* name)
+{
+    return window->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class tst_MainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void menusHaveTheirEntriesInOrder();
+    void buttonsHaveTheirCaptions();
+    void selectsPagesFromEveryPlace_data();
+    void selectsPagesFromEveryPlace();
+    void previewSubEntriesSelectThePageThenPreview();
+    void musicPageRefusesPreviewAndBuild();
+    void exitAndShutDownCloseTheWindow_data();
+    void exitAndShutDownCloseTheWindow();
+    void sceneEditorOpensModally();
+    void helpOpensTheHelpFileOrTheTutorial();
+    void supportAndHomePagesOpenTheirAddresses();
+    void untitledSaveAsksOnceThenWritesWithoutAsking();
+    void saveAsThenSaveWritesToTheNewName();
+    void saveAndSaveAsOfOneStateAreByteIdentical();
+    void saveDialogsUseTheProjectFilter();
+    void cancelledDialogsChangeNothing();
+    void openReadsTheFileAndTitlesTheWindow();
+    void openOfAMissingFileClearsOnlyTheLists();
+    void saveThatCannotWriteWarnsAndKeepsTheOldFile();
+    void newResetsMediaAndTitle();
+    void wizardSaveIsTheSaveCommand();
+};
+
+void tst_MainWindow::menusHaveTheirEntriesInOrder()
+{
+    TForm1 window({});
+    QStringList menus;
+    for (QAction* action : window.menuBar()->actions())
+        menus << action->text();
+    QCOMPARE(menus, (QStringList{"Project", "Mode", "Wizard", "3D Scene Editor", "Help"}));
+
+    auto entries = [&](int index) { return describeMenu(window.menuBar()->actions().at(index)->menu()); };
+    QCOMPARE(entries(0), (QStringList{"New", "-", "Open", "-", "Save", "Save as...", "-", "Exit"}));
+    QCOMPARE(entries(1),
+             (QStringList{"Slide show", "3D screensaver", "Flash screensaver", "Movie screensaver"}));
+    QCOMPARE(entries(2), (QStringList{"Step1: design screensaver", "  Slide show screensaver", "  3D screensaver",
+                                      "  Flash screensaver", "  Video screensaver", "Step2: add music",
+                                      "Step3: preview screensaver", "  Slide show screensaver", "  3D screensaver",
+                                      "  Flash screensaver", "  Video screensaver", "Step4: save your project",
+                                      "Step5: output installer..."}));
+    QCOMPARE(entries(3), QStringList{"Open 3D Scene Editor"});
+    QCOMPARE(entries(4), (QStringList{"Help content", "Support", "-", "Home page"}));
+    // No keyboard shortcuts of its own.
+    for (QAction* action : window.findChildren<QAction*>())
+        QVERIFY(action->shortcut().isEmpty());
+}
+
+void tst_MainWindow::buttonsHaveTheirCaptions()
+{
+    TForm1 window({});
+    QStringList modes;
+    for (int i = 0; i < 5; ++i)
+        modes << window.findChild<QPushButton*>(QStringLiteral("modeButton%1").arg(i))->text();
+    QCOMPARE(modes, (QStringList{"  SlideShow ", "  3D Saver", "  Flash Saver", "  Video Saver", "  Add Music"}));
+    QCOMPARE(button(&window, "previewButton")->text(), QStringLiteral("  Preview / test designed screensaver  "));
+    QCOMPARE(button(&window, "buildButton")->text(), QStringLiteral("  Distribution / screensaver installation  "));
+    QCOMPARE(button(&window, "shutDownButton")->text(), QStringLiteral("  Shut down Glimmerdeck"));
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+        QVERIFY2(!b->icon().isNull(), qPrintable(b->text()));
+    QCOMPARE(window.pageContainer()->count(), 5);
+    QCOMPARE(window.activePage(), EditorPage::SlideShow);
+}
+
+void tst_MainWindow::selectsPagesFromEveryPlace_data()
+{
+    QTest::addColumn<QStringList>("menuPath");
+    QTest::addColumn<QString>("modeButton");
+    QTest::addColumn<int>("page");
+
+    QTest::newRow("Mode > Slide show") << QStringList{"Mode", "Slide show"} << "" << 0;
+    QTest::newRow("Mode > 3D screensaver") << QStringList{"Mode", "3D screensaver"} << "" << 1;
+    QTest::newRow("Mode > Flash screensaver") << QStringList{"Mode", "Flash screensaver"} << "" << 2;
+    QTest::newRow("Mode > Movie screensaver") << QStringList{"Mode", "Movie screensaver"} << "" << 3;
+    QTest::newRow("Step1 > Slide show") << QStringList{"Wizard", "Step1: design screensaver", "Slide show screensaver"} << "" << 0;
+    QTest::newRow("Step1 > 3D") << QStringList{"Wizard", "Step1: design screensaver", "3D screensaver"} << "" << 1;
+    QTest::newRow("Step1 > Flash") << QStringList{"Wizard", "Step1: design screensaver", "Flash screensaver"} << "" << 2;
+    QTest::newRow("Step1 > Video") << QStringList{"Wizard", "Step1: design screensaver", "Video screensaver"} << "" << 3;
+    QTest::newRow("Step2: add music") << QStringList{"Wizard", "Step2: add music"} << "" << 4;
+    QTest::newRow("button SlideShow") << QStringList{} << "modeButton0" << 0;
+    QTest::newRow("button 3D Saver") << QStringList{} << "modeButton1" << 1;
+    QTest::newRow("button Flash Saver") << QStringList{} << "modeButton2" << 2;
+    QTest::newRow("button Video Saver") << QStringList{} << "modeButton3" << 3;
+    QTest::newRow("button Add Music") << QStringList{} << "modeButton4" << 4;
+}
+
+void tst_MainWindow::selectsPagesFromEveryPlace()
+{
+    QFETCH(QStringList, menuPath);
+    QFETCH(QString, modeButton);
+    QFETCH(int, page);
+    TForm1 window({});
+    window.document().Slides = {QStringLiteral("/a.jpg")};
+    // Start from another page so that the change is seen.
+    window.selectPage(page == 4 ? EditorPage::SlideShow : EditorPage::Music);
+    if (menuPath.isEmpty())
+        QTest::mouseClick(window.findChild<QPushButton*>(modeButton), Qt::LeftButton);
+    else
+        trigger(&window, menuPath);
+    QCOMPARE(int(window.activePage()), page);
+    QVERIFY(window.findChild<QPushButton*>(QStringLiteral("modeButton%1").arg(page))->isChecked());
+    // Selecting a page touches nothing else.
+    QCOMPARE(window.document().Slides, QStringList{"/a.jpg"});
+}
+
+void tst_MainWindow::previewSubEntriesSelectThePageThenPreview()
+{
+    const char* entries[] = {"Slide show screensaver", "3D screensaver", "Flash screensaver", "Video screensaver"};
+    for (int page = 0; page < 4; ++page) {
+        TForm1 window({});
+        window.selectPage(EditorPage::Music);
+        QSignalSpy pressed(button(&window, "previewButton"), &QPushButton::clicked);
+        QSignalSpy pageAtPress(window.pageContainer(), &QStackedWidget::currentChanged);
+        trigger(&window, {"Wizard", "Step3: preview screensaver", QString::fromLatin1(entries[page])});
+        QCOMPARE(int(window.activePage()), page);
+        QCOMPARE(pressed.count(), 1);
+        QCOMPARE(pageAtPress.count(), 1); // the page changed before the press
+    }
+}
+
+void tst_MainWindow::musicPageRefusesPreviewAndBuild()
+{
+    test::ScriptedDialogs dialogs;
+    TForm1 window({});
+    window.selectPage(EditorPage::Music);
+    window.document().Slides = {QStringLiteral("/a.jpg")}; // whatever the lists hold
+    QTest::mouseClick(button(&window, "previewButton"), Qt::LeftButton);
+    QTest::mouseClick(button(&window, "buildButton"), Qt::LeftButton);
+    trigger(&window, {"Wizard", "Step5: output installer..."});
+    QCOMPARE(dialogs.messages.size(), 3);
+    for (const auto& message : dialogs.messages) {
+        QCOMPARE(message.kind, QStringLiteral("warning"));
+        QCOMPARE(message.lines, QStringList{"Select screensaver mode at first"});
+    }
+    // The mode buttons still lead back to a kind's page.
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("modeButton1")), Qt::LeftButton);
+    QCOMPARE(window.activePage(), EditorPage::Scene3D);
+}
+
+void tst_MainWindow::exitAndShutDownCloseTheWindow_data()
+{
+    QTest::addColumn<bool>("useMenu");
+    QTest::newRow("Project > Exit") << true;
+    QTest::newRow("Shut down button") << false;
+}
+
+void tst_MainWindow::exitAndShutDownCloseTheWindow()
+{
+    QFETCH(bool, useMenu);
+    TForm1 window({});
+    window.show();
+    QSignalSpy closed(&window, &TForm1::closed);
+    if (useMenu)
+        trigger(&window, {"Project", "Exit"});
+    else
+        QTest::mouseClick(button(&window, "shutDownButton"), Qt::LeftButton);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!window.isVisible());
+}
+
+void tst_MainWindow::sceneEditorOpensModally()
+{
+    ProgramWindows windows({});
+    TForm1& window = windows.mainWindow();
+    window.show();
+    bool wasModal = false;
+    QTimer::singleShot(0, &window, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        wasModal = modal == &windows.sceneEditor();
+        if (modal)
+            modal->close();
+    });
+    trigger(&window, {"3D Scene Editor", "Open 3D Scene Editor"});
+    QVERIFY(wasModal);
+    QVERIFY(!windows.sceneEditor().isVisible());
+}
+
+void tst_MainWindow::helpOpensTheHelpFileOrTheTutorial()
+{
+    test::RecordingShell shell;
+    TForm1 window({});
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString helpFile = folder + QStringLiteral("/help.chm");
+    QFile::remove(helpFile);
+
+    trigger(&window, {"Help", "Help content"});
+    QCOMPARE(shell.calls.size(), 1);
+    QVERIFY(shell.calls[0].target.startsWith(QLatin1String("https://")));
+    QVERIFY(shell.calls[0].target.contains(QLatin1String("tutorial")));
+
+    QFile help(helpFile);
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.close();
+    trigger(&window, {"Help", "Help content"});
+    QFile::remove(helpFile);
+    QCOMPARE(shell.calls.size(), 2);
+    QCOMPARE(shell.calls[1].verb, QStringLiteral("open"));
+    QCOMPARE(shell.calls[1].target, helpFile);
+    QCOMPARE(shell.calls[1].workingFolder, folder);
+}
+
+void tst_MainWindow::supportAndHomePagesOpenTheirAddresses()
+{
+    test::RecordingShell shell;
+    TForm1 window({});
+    trigger(&window, {"Help", "Support"});
+    trigger(&window, {"Help", "Home page"});
+    QCOMPARE(shell.calls.size(), 2);
+    QVERIFY(shell.calls[0].target.contains(QLatin1String("support")));
+    QVERIFY(shell.calls[1].target.startsWith(QLatin1String("https://")));
+    QVERIFY(shell.calls[0].target != shell.calls[1].target);
+}
+
+void tst_MainWindow::untitledSaveAsksOnceThenWritesWithoutAsking()
+{
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("holiday.gld"));
+    TForm1 window({});
+    QCOMPARE(window.windowTitle(), QStringLiteral(" Untitled - Glimmerdeck"));
+    dialogs.fileAnswers << path;
+    trigger(&window, {"Project", "Save"});
+    QCOMPARE(dialogs.saveRequests.size(), 1);
+    QCOMPARE(window.projectCommands().projectPath(), path);
+    QCOMPARE(window.windowTitle(), QStringLiteral("holiday.gld- Glimmerdeck"));
+    QVERIFY(QFile::exists(path));
+
+    window.document().Slides = {QStringLiteral("/b.jpg")};
+    trigger(&window, {"Project", "Save"});
+    QCOMPARE(dialogs.saveRequests.size(), 1); // no second dialog
+    QCOMPARE(fileBytes(path), encodeLines(ProjectFile::toLines(window.document())));
+}
+
+void tst_MainWindow::saveAsThenSaveWritesToTheNewName()
+{
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.gld"));
+    const QString second = dir.filePath(QStringLiteral("second.gld"));
+    TForm1 window({});
+    dialogs.fileAnswers << first << second;
+    trigger(&window, {"Project", "Save"});
+    const QByteArray firstBytes = fileBytes(first);
+    trigger(&window, {"Project", "Save as..."});
+    QCOMPARE(dialogs.saveRequests.size(), 2);
+    QCOMPARE(window.windowTitle(), QStringLiteral("second.gld- Glimmerdeck"));
+    window.document().BackgroundColour = QStringLiteral("clRed");
+    trigger(&window, {"Project", "Save"});
+    QCOMPARE(dialogs.saveRequests.size(), 2);
+    QVERIFY(fileBytes(second).contains("clRed"));
+    QCOMPARE(fileBytes(first), firstBytes); // the old name is left alone
+}
+
+void tst_MainWindow::saveAndSaveAsOfOneStateAreByteIdentical()
+{
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    TForm1 window({});
+    window.document().Slides = {QString::fromUtf8("/pics/été.jpg")};
+    window.document().MusicFiles = {QStringLiteral("/m/a.mid")};
+    dialogs.fileAnswers << dir.filePath(QStringLiteral("a.gld")) << dir.filePath(QStringLiteral("b.gld"));
+    trigger(&window, {"Project", "Save"});
+    trigger(&window, {"Project", "Save as..."});
+    QCOMPARE(fileBytes(dir.filePath(QStringLiteral("a.gld"))), fileBytes(dir.filePath(QStringLiteral("b.gld"))));
+}
+
+void tst_MainWindow::saveDialogsUseTheProjectFilter()
+{
+    test::ScriptedDialogs dialogs;
+    TForm1 window({});
+    trigger(&window, {"Project", "Save as..."});
+    trigger(&window, {"Project", "Open"});
+    QCOMPARE(dialogs.saveRequests.size(), 1);
+    QCOMPARE(dialogs.saveRequests[0].title, QStringLiteral("Save screensaver project as..."));
+    QCOMPARE(dialogs.saveRequests[0].filter, QStringLiteral("Glimmerdeck project (*.gld)"));
+    QCOMPARE(dialogs.saveRequests[0].defaultSuffix, QStringLiteral("gld"));
+    QCOMPARE(dialogs.openRequests.size(), 1);
+    QCOMPARE(dialogs.openRequests[0].title, QString()); // the system's own title
+    QCOMPARE(dialogs.openRequests[0].filter, QStringLiteral("Glimmerdeck project (*.gld)"));
+}
+
+void tst_MainWindow::cancelledDialogsChangeNothing()
+{
+    test::ScriptedDialogs dialogs;
+    TForm1 window({});
+    window.document().Slides = {QStringLiteral("/a.jpg")};
+    const ProjectDocument before = window.document();
+    trigger(&window, {"Project", "Open"});
+    trigger(&window, {"Project", "Save"});
+    trigger(&window, {"Project", "Save as..."});
+    QCOMPARE(window.document(), before);
+    QCOMPARE(window.projectCommands().projectPath(), QString());
+    QCOMPARE(window.windowTitle(), QStringLiteral(" Untitled - Glimmerdeck"));
+}
+
+void tst_MainWindow::openReadsTheFileAndTitlesTheWindow()
+{
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("trip.gld"));
+    ProjectDocument stored = ProjectDocument::atProgramStart();
+    stored.Slides = {QStringLiteral("/x/1.jpg"), QStringLiteral("/x/2.jpg")};
+    stored.Textures = {QStringLiteral("/t/1.png"), QStringLiteral("/t/2.png")};
+    stored.SceneIndex = 16;
+    ProjectFile::write(path, stored);
+
+    TForm1 window({});
+    window.document().Textures = {"1", "2", "3", "4", "5"};
+    window.selectPage(EditorPage::FlashMovie);
+    dialogs.fileAnswers << path;
+    trigger(&window, {"Project", "Open"});
+    QCOMPARE(window.document(), stored);
+    QCOMPARE(window.windowTitle(), QStringLiteral("trip.gld- Glimmerdeck"));
+    QCOMPARE(window.projectCommands().projectPath(), path);
+    QCOMPARE(window.activePage(), EditorPage::FlashMovie); // the file does not record the kind
+}
+
+void tst_MainWindow::openOfAMissingFileClearsOnlyTheLists()
+{
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gone.gld"));
+    TForm1 window({});
+    window.document().Slides = {QStringLiteral("/a.jpg")};
+    window.document().MusicFiles = {QStringLiteral("/a.mp3")};
+    window.document().Textures = {QStringLiteral("/t.png")};
+    window.document().BackgroundColour = QStringLiteral("clRed");
+    ProjectDocument expected = window.document();
+    expected.Slides.clear();
+    expected.MusicFiles.clear();
+    dialogs.fileAnswers << path;
+    trigger(&window, {"Project", "Open"});
+    QCOMPARE(window.document(), expected);
+    QCOMPARE(window.windowTitle(), QStringLiteral("gone.gld- Glimmerdeck"));
+    QCOMPARE(window.projectCommands().projectPath(), path);
+    QVERIFY(dialogs.messages.isEmpty()); // no message
+}
+
+void tst_MainWindow::saveThatCannotWriteWarnsAndKeepsTheOldFile()
+{
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString unwritable = dir.filePath(QStringLiteral("no/such/folder/p.gld"));
+    TForm1 window({});
+    dialogs.fileAnswers << unwritable;
+    trigger(&window, {"Project", "Save"});
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].kind, QStringLiteral("warning"));
+    QVERIFY(dialogs.messages[0].lines.first().startsWith(QLatin1String("Cannot save ")));
+    QCOMPARE(window.windowTitle(), QStringLiteral(" Untitled - Glimmerdeck")); // title not updated
+    QCOMPARE(window.projectCommands().projectPath(), unwritable); // it points at the file that failed
+
+    // A folder where the file should be: the folder stays untouched.
+    const QString blocked = dir.filePath(QStringLiteral("blocked.gld"));
+    QVERIFY(QDir().mkdir(blocked));
+    dialogs.fileAnswers << blocked;
+    trigger(&window, {"Project", "Save as..."});
+    QCOMPARE(dialogs.messages.size(), 2);
+    QVERIFY(QFileInfo(blocked).isDir());
+}
+
+void tst_MainWindow::newResetsMediaAndTitle()
+{
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    TForm1 window({});
+    dialogs.fileAnswers << dir.filePath(QStringLiteral("p.gld"));
+    trigger(&window, {"Project", "Save"});
+    ProjectDocument& d = window.document();
+    d.Slides = {"/s.jpg"};
+    d.Textures = {"/t.png"};
+    d.MusicFiles = {"/m.mp3"};
+    d.FlashMovie = "/f.swf";
+    d.FlashLoop = false;
+    d.FlashQualityIndex = 1;
+    d.VideoFile = "/v.avi";
+    d.VideoLoop = false;
+    d.SlideInterval = "900";
+    d.SceneIndex = 4;
+    window.selectPage(EditorPage::VideoMovie);
+    trigger(&window, {"Project", "New"});
+    QVERIFY(d.Slides.isEmpty() && d.Textures.isEmpty() && d.MusicFiles.isEmpty());
+    QVERIFY(d.FlashMovie.isEmpty() && d.VideoFile.isEmpty());
+    QVERIFY(d.FlashLoop && d.FlashMenu && d.VideoLoop);
+    QCOMPARE(d.FlashQualityIndex, 0);
+    QCOMPARE(d.SlideInterval, QStringLiteral("900"));
+    QCOMPARE(d.SceneIndex, 4);
+    QCOMPARE(window.windowTitle(), QStringLiteral(" Untitled - Glimmerdeck"));
+    QCOMPARE(window.projectCommands().projectPath(), QString());
+    QCOMPARE(window.activePage(), EditorPage::VideoMovie);
+}
+
+void tst_MainWindow::wizardSaveIsTheSaveCommand()
+{
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    TForm1 window({});
+    dialogs.fileAnswers << dir.filePath(QStringLiteral("w.gld"));
+    trigger(&window, {"Wizard", "Step4: save your project"});
+    QCOMPARE(window.windowTitle(), QStringLiteral("w.gld- Glimmerdeck"));
+    trigger(&window, {"Wizard", "Step4: save your project"});
+    QCOMPARE(dialogs.saveRequests.size(), 1);
+}
+
+int main(int argc, char* argv[])
+{
+    Application app(argc, argv);
+    tst_MainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"

@@ -1,0 +1,84 @@
+#pragma once
+
+// Test doubles for the program's dialogs and shell: they answer from a script
+// and record what the program asked, so GUI tests never block on a dialog.
+#include "platform/shell.h"
+#include "platform/userdialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+namespace gd::test {
+
+class ScriptedDialogs : public UserDialogs {
+public:
+    struct Message {
+        QString kind; // "warning", "information", "question"
+        QStringList lines;
+    };
+
+    ScriptedDialogs() { UserDialogs::setInstance(this); }
+    ~ScriptedDialogs() override { UserDialogs::setInstance(nullptr); }
+
+    QQueue<QString> fileAnswers;    // next answers of the file dialogs; empty string = cancel
+    QList<FileRequest> openRequests;
+    QList<FileRequest> saveRequests;
+    QList<Message> messages;
+    bool questionAnswer = true;
+
+    QString chooseOpenFile(QWidget*, const FileRequest& request) override
+    {
+        openRequests << request;
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    }
+    QString chooseSaveFile(QWidget*, const FileRequest& request) override
+    {
+        saveRequests << request;
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    }
+    QString chooseFolder(QWidget*, const QString&, const QString&) override
+    {
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    }
+    void warning(QWidget*, const QStringList& lines) override { messages << Message{"warning", lines}; }
+    void information(QWidget*, const QStringList& lines) override { messages << Message{"information", lines}; }
+    bool question(QWidget*, const QStringList& lines) override
+    {
+        messages << Message{"question", lines};
+        return questionAnswer;
+    }
+};
+
+class RecordingShell : public Shell {
+public:
+    struct Call {
+        QString verb;
+        QString target;
+        QStringList arguments;
+        QString workingFolder;
+    };
+
+    RecordingShell() { Shell::setInstance(this); }
+    ~RecordingShell() override { Shell::setInstance(nullptr); }
+
+    QList<Call> calls;
+
+    bool open(const QString& target, const QStringList& arguments, const QString& workingFolder) override
+    {
+        calls << Call{"open", target, arguments, workingFolder};
+        return true;
+    }
+    bool edit(const QString& file, const QString& workingFolder) override
+    {
+        calls << Call{"edit", file, {}, workingFolder};
+        return true;
+    }
+    bool explore(const QString& folder) override
+    {
+        calls << Call{"explore", folder, {}, {}};
+        return true;
+    }
+};
+
+} // namespace gd::test
