@@ -1,0 +1,46 @@
+#include "effects/composition.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace gd {
+
+QRect fittedRect(QSize picture, QSize surface, FitMode mode)
+{
+    if (picture.isEmpty() || surface.isEmpty())
+        return {};
+    if (mode == FitMode::Stretch)
+        return QRect(QPoint(0, 0), surface);
+    QSize size = picture;
+    if (picture.width() > surface.width() || picture.height() > surface.height()) {
+        // the largest size with the picture's proportions that fits, at least one pixel
+        const double scale = std::min(double(surface.width()) / picture.width(),
+                                      double(surface.height()) / picture.height());
+        size = QSize(std::clamp(int(picture.width() * scale + 0.5), 1, surface.width()),
+                     std::clamp(int(picture.height() * scale + 0.5), 1, surface.height()));
+    }
+    return QRect(QPoint((surface.width() - size.width()) / 2, (surface.height() - size.height()) / 2), size);
+}
+
+QImage composeFrame(const QImage& picture, QSize surface, FitMode mode, QRgb background)
+{
+    if (surface.isEmpty() || surface.width() > MaxSurfaceSide || surface.height() > MaxSurfaceSide)
+        return {};
+    QImage frame(surface, QImage::Format_RGB32);
+    if (frame.isNull())
+        return frame;
+    frame.fill(QColor::fromRgb(background | 0xff000000U));
+    const QRect target = fittedRect(picture.size(), surface, mode);
+    if (target.isEmpty())
+        return frame;
+    QPainter painter(&frame);
+    if (target.size() == picture.size()) {
+        painter.drawImage(target.topLeft(), picture);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, picture);
+    }
+    return frame;
+}
+
+} // namespace gd
