@@ -164,7 +164,9 @@ void EffectsImage::tick()
 {
     if (!m_running)
         return;
-    const double t = m_duration > 0 ? double(m_clock.elapsed()) / m_duration : 1.0;
+    // the first frame is already a step in, so "Cut" and the like show at once
+    const qint64 elapsed = std::max<qint64>(1, m_clock.elapsed());
+    const double t = m_duration > 0 ? double(elapsed) / m_duration : 1.0;
     if (t >= 1) {
         finishTransition();
         return;

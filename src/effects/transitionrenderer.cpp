@@ -983,47 +983,62 @@ void shapeEffect(Canvas& c, double t, const Args& a)
 }
 
 // Spirals of cells (8 grains square) filled one after another from the outside
-// in. a: 0 clockwise from the top left corner, 1 anticlockwise.
+// in, the current cell growing in the direction of the walk. a: 0 clockwise
+// from the top left corner, 1 anticlockwise.
 void spiralEffect(Canvas& c, double t, const Args& a)
 {
     const int cell = std::max(4, c.grain * 8);
     const int nx = (c.w + cell - 1) / cell;
     const int ny = (c.h + cell - 1) / cell;
     const qsizetype cells = qsizetype(nx) * ny;
+    // per cell: its rank in the walk * 4 + the direction it is entered in
     std::vector<int>& order = c.scratch.values;
     order.assign(size_t(cells), 0);
     const bool clockwise = a.a == 0;
+    enum { Right, Down, Left, Upward };
     int left = 0, top = 0, right = nx - 1, bottom = ny - 1;
     int k = 0;
-    auto put = [&](int x, int y) { order[size_t(y) * nx + x] = k++; };
+    auto put = [&](int x, int y, int dir) { order[size_t(y) * nx + x] = 4 * k++ + dir; };
     while (left <= right && top <= bottom) {
         if (clockwise) {
-            for (int x = left; x <= right; ++x) put(x, top);
-            for (int y = top + 1; y <= bottom; ++y) put(right, y);
+            for (int x = left; x <= right; ++x) put(x, top, Right);
+            for (int y = top + 1; y <= bottom; ++y) put(right, y, Down);
             if (top < bottom)
-                for (int x = right - 1; x >= left; --x) put(x, bottom);
+                for (int x = right - 1; x >= left; --x) put(x, bottom, Left);
             if (left < right)
-                for (int y = bottom - 1; y > top; --y) put(left, y);
+                for (int y = bottom - 1; y > top; --y) put(left, y, Upward);
         } else {
-            for (int y = top; y <= bottom; ++y) put(left, y);
-            for (int x = left + 1; x <= right; ++x) put(x, bottom);
+            for (int y = top; y <= bottom; ++y) put(left, y, Down);
+            for (int x = left + 1; x <= right; ++x) put(x, bottom, Right);
             if (left < right)
-                for (int y = bottom - 1; y >= top; --y) put(right, y);
+                for (int y = bottom - 1; y >= top; --y) put(right, y, Upward);
             if (top < bottom)
-                for (int x = right - 1; x > left; --x) put(x, top);
+                for (int x = right - 1; x > left; --x) put(x, top, Left);
         }
         ++left, ++top, --right, --bottom;
     }
     const double progress = clamp01(t) * double(cells);
     const qsizetype done = static_cast<qsizetype>(progress);
+    const int part = roundToInt((progress - double(done)) * cell);
     composeSpans(c, [&](int y, std::vector<Span>& spans) {
-        const int cy = y / cell;
-        for (int cxi = 0; cxi < nx; ++cxi) {
-            const int rank = order[size_t(cy) * nx + cxi];
-            if (rank < done)
-                spans.push_back({cxi * cell, (cxi + 1) * cell});
+        const int row = y / cell;
+        const int inCell = y - row * cell;
+        for (int col = 0; col < nx; ++col) {
+            const int entry = order[size_t(row) * nx + col];
+            const qsizetype rank = entry / 4;
+            const int x0 = col * cell;
+            if (rank < done) {
+                spans.push_back({x0, x0 + cell});
+            } else if (rank == done && part > 0) {
+                switch (entry % 4) {
+                case Right: spans.push_back({x0, x0 + part}); break;
+                case Left: spans.push_back({x0 + cell - part, x0 + cell}); break;
+                case Down: if (inCell < part) spans.push_back({x0, x0 + cell}); break;
+                default: if (inCell >= cell - part) spans.push_back({x0, x0 + cell}); break;
+                }
+            }
         }
-        return cell - y % cell;
+        return 1;
     });
 }
 
