@@ -3,14 +3,15 @@
 
 #include "toolcommand.h"
 
+#include "base/failure.h"
 #include "effects/composition.h"
 #include "effects/transitionrenderer.h"
 #include "effects/transitiontable.h"
+#include "imaging/pictureformatregistry.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QTextStream>
 #include <algorithm>
@@ -101,22 +102,15 @@ QString parseOptions(const QStringList& args, Options& o)
     return {};
 }
 
-// Reads a picture no larger than needed for the surface.
+// Reads a picture through the picture registry, decoded no larger than the
+// surface needs.
 std::optional<QImage> readPicture(const QString& path, QSize surface)
 {
-    QImageReader reader(path);
-    const QSize full = reader.size();
-    if (full.isValid() && !full.isEmpty()) {
-        // large enough for the surface even when stretched
-        const double scale = std::max(double(surface.width()) / full.width(), double(surface.height()) / full.height());
-        if (scale < 1)
-            reader.setScaledSize(QSize(std::max(1, int(std::ceil(full.width() * scale))),
-                                       std::max(1, int(std::ceil(full.height() * scale)))));
-    }
-    QImage image = reader.read();
-    if (image.isNull())
+    try {
+        return gd::PictureFormatRegistry::instance().loadForDisplay(path, surface);
+    } catch (const gd::Failure&) {
         return std::nullopt;
-    return image;
+    }
 }
 
 // Two distinct, detailed frames for timing: gradients with a grid and a disc.
