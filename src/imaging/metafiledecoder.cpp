@@ -636,13 +636,16 @@ QImage playWmf(const Fields& file, QSize target)
     player.setTableSize(objectCount);
 
     qint64 at = start;
+    bool ended = false;
     for (qint64 n = 0; n < MaxRecords && at + 6 <= file.size(); ++n) {
         const qint64 size = qint64(file.u32(at)) * 2;
         const quint16 function = file.u16(at + 4);
-        if (function == 0x0000)
-            break; // end of file
+        if (function == 0x0000) {
+            ended = true;
+            break;
+        }
         if (size < 6 || at + size > file.size())
-            break; // a damaged tail: keep what was drawn
+            break;
         const Fields r(file.data() + at, size);
         DcState& s = player.state();
         // Parameters are stored last-first: p(0) is the last argument of the GDI call.
@@ -733,7 +736,7 @@ QImage playWmf(const Fields& file, QSize target)
             QRectF dest;
             if (function == 0x0F43) { // stretch DIB: rop(4), usage, srcH, srcW, ySrc, xSrc, dstH, dstW, yDst, xDst
                 source = QRectF(p(6), p(5), p(4), p(3));
-                dest = QRectF(p(11), p(10), p(9), p(8));
+                dest = QRectF(p(10), p(9), p(8), p(7));
                 dib = 28;
             } else if (function == 0x0B41) { // rop(4), srcH, srcW, ySrc, xSrc, dstH, dstW, yDst, xDst
                 source = QRectF(p(5), p(4), p(3), p(2));
@@ -756,6 +759,9 @@ QImage playWmf(const Fields& file, QSize target)
         at += size;
     }
     painter.end();
+    // A file cut short or with a broken record is a damaged picture, not a smaller one.
+    if (!ended)
+        metafileFailure(QStringLiteral("records end without the end-of-file record"));
     return canvas;
 }
 
@@ -854,13 +860,16 @@ QImage playEmf(const Fields& file, QSize target)
     player.applyTransform();
 
     qint64 at = headerSize;
+    bool ended = false;
     for (qint64 n = 0; n < MaxRecords && at + 8 <= file.size(); ++n) {
         const quint32 type = file.u32(at);
         const qint64 size = file.u32(at + 4);
         if (size < 8 || size % 4 != 0 || at + size > file.size())
-            break; // a damaged tail: keep what was drawn
-        if (type == 14)
-            break; // end of file
+            break;
+        if (type == 14) {
+            ended = true;
+            break;
+        }
         const Fields r(file.data() + at, size);
         DcState& s = player.state();
         const auto point = [&r](qint64 offset) { return QPointF(r.i32(offset), r.i32(offset + 4)); };
@@ -1022,6 +1031,9 @@ QImage playEmf(const Fields& file, QSize target)
         at += size;
     }
     painter.end();
+    // A file cut short or with a broken record is a damaged picture, not a smaller one.
+    if (!ended)
+        metafileFailure(QStringLiteral("records end without the end-of-file record"));
     return canvas;
 }
 

@@ -1,4 +1,4 @@
-// Windows bitmaps, icons and Targa pictures through Qt's image readers, and
+// Windows bitmaps and icons through Qt's image readers, and
 // the recognition of files without an extension.
 
 #include "base/failure.h"
@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtEndian>
 #include <cstring>
 
 namespace gd::imaging {
@@ -36,12 +37,32 @@ QImage readWithQt(const QByteArray& data, const char* format, const char* name)
 
 QImage decodeBmp(const QByteArray& data, QSize)
 {
+    // Qt's reader shows whatever rows a cut file still holds; a cut bitmap
+    // is a broken one. Uncompressed pixel data has a known length: check it.
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    if (data.size() >= 14 + 16 && bytes[0] == 'B' && bytes[1] == 'M') {
+        const quint32 pixelOffset = qFromLittleEndian<quint32>(bytes + 10);
+        const quint32 headerSize = qFromLittleEndian<quint32>(bytes + 14);
+        qint64 width = 0, height = 0, bitCount = 0, compression = 0;
+        if (headerSize == 12) {
+            width = qFromLittleEndian<quint16>(bytes + 18);
+            height = qFromLittleEndian<quint16>(bytes + 20);
+            bitCount = qFromLittleEndian<quint16>(bytes + 24);
+        } else if (headerSize >= 40 && data.size() >= 14 + 40) {
+            width = qFromLittleEndian<qint32>(bytes + 18);
+            height = std::abs(qint64(qFromLittleEndian<qint32>(bytes + 22)));
+            bitCount = qFromLittleEndian<quint16>(bytes + 28);
+            compression = qFromLittleEndian<quint32>(bytes + 30);
+        }
+        const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
+        if (width > 0 && height > 0 && bitCount > 0 && uncompressed) {
+            checkPictureSize(width, height, "BMP");
+            const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
+            if (qint64(pixelOffset) + rowBytes * height > data.size())
+                throw Failure(QStringLiteral("Cannot decode BMP: file too short for its picture"));
+        }
+    }
     return readWithQt(data, "bmp", "BMP");
-}
-
-QImage decodeTga(const QByteArray& data, QSize)
-{
-    return readWithQt(data, "tga", "Targa");
 }
 
 QImage decodeIco(const QByteArray& data, QSize target)
