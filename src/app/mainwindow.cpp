@@ -7,6 +7,7 @@
 #include "base/failureguard.h"
 #include "base/programrandom.h"
 #include "editors/effectslistwindow.h"
+#include "imaging/pictureformatregistry.h"
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
 #include "sceneeditor/sceneeditordialog.h"
@@ -237,6 +238,7 @@ void TForm1::runCommand(const char* name, const std::function<void()>& command)
 
 void TForm1::FormCreate(const QStringList& arguments, const ExecutableFolders& folders)
 {
+    registerMainWindowFormats(PictureFormatRegistry::instance());
     m_folders = folders;
     m_launchSwitch = launchSwitchFrom(arguments);
     m_runMode = runModeFrom(m_launchSwitch);

@@ -20,6 +20,16 @@ QLabel* placedLabel(const QString& text, QWidget* parent, QPoint at)
     return label;
 }
 
+// The captions end just before the texts at x = 72, whatever the font's width.
+QLabel* caption(const QString& text, QWidget* parent, int y)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->adjustSize();
+    label->setGeometry(4, y, 64, label->height());
+    return label;
+}
+
 void place(QWidget* widget, QPoint at)
 {
     widget->move(at);
@@ -45,13 +55,13 @@ SettingsBox::SettingsBox(const QString& settingsPath, QWidget* parent)
 
     auto* about = new QGroupBox(QStringLiteral("About"), this);
     about->setGeometry(17, 36, 299, 106);
-    placedLabel(QStringLiteral("Publisher:"), about, {17, 22});
+    caption(QStringLiteral("Publisher:"), about, 21);
     m_publisher = placedLabel(QStringLiteral("Your or your company name"), about, {72, 21});
-    m_webSiteCaption = placedLabel(QStringLiteral("Web-site:"), about, {17, 46});
+    m_webSiteCaption = caption(QStringLiteral("Web-site:"), about, 45);
     m_webSite = new LinkLabel(QStringLiteral("http://"), about);
     m_webSite->setText(QStringLiteral("www.your-web-site.com"));
     place(m_webSite, {72, 45});
-    m_emailCaption = placedLabel(QStringLiteral("E-mail:"), about, {31, 73});
+    m_emailCaption = caption(QStringLiteral("E-mail:"), about, 72);
     m_email = new LinkLabel(QStringLiteral("mailto:"), about);
     m_email->setText(QStringLiteral("you@your-web-site.com"));
     place(m_email, {72, 72});
