@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -77,7 +78,7 @@ public:
     }
 
 private:
-    QWidget* m_window;
+    QPointer<QWidget> m_window;
     xcb_window_t m_host;
 };
 
@@ -111,6 +112,55 @@ bool embedInto(QWidget* window, quint64 hostId)
     return true;
 }
 
+// Without a window manager nothing keeps a full-screen saver above windows
+// that appear later; it raises itself whenever it becomes obscured.
+class OnTopKeeper : public QAbstractNativeEventFilter {
+public:
+    OnTopKeeper(QWidget* window, xcb_connection_t* connection, xcb_window_t id)
+        : m_window(window), m_connection(connection), m_id(id)
+    {
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_VISIBILITY_NOTIFY)
+            return false;
+        auto* visibility = reinterpret_cast<xcb_visibility_notify_event_t*>(event);
+        if (visibility->window == m_id && visibility->state != XCB_VISIBILITY_UNOBSCURED && m_window
+            && m_window->isVisible()) {
+            const uint32_t above = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(m_connection, m_id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+            xcb_flush(m_connection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    xcb_connection_t* m_connection;
+    xcb_window_t m_id;
+};
+
+void keepOnTop(QWidget* window)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    const auto id = xcb_window_t(window->winId());
+    // Add visibility events to the mask Qt selected, keeping the rest.
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr), &free);
+    if (!attributes)
+        return;
+    const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
+    xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+    qApp->installNativeEventFilter(new OnTopKeeper(window, connection, id));
+}
+
 void makeFullScreen(QWidget* window)
 {
     releaseFixedSize(window);
@@ -119,6 +169,7 @@ void makeFullScreen(QWidget* window)
         window->setGeometry(screen->geometry());
     window->setWindowState(Qt::WindowFullScreen);
     window->setCursor(Qt::BlankCursor);
+    keepOnTop(window);
 }
 
 } // namespace

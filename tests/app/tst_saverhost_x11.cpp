@@ -8,6 +8,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
 
 using namespace gd;
 
@@ -18,6 +21,8 @@ private slots:
     void runSwitchMakesTheWindowFullScreen();
     void previewEmbedsIntoTheGivenWindow();
     void previewOfAMissingWindowEndsTheProgram();
+    void xscreensaverWindowIsUsedForRun();
+    void fullScreenSaverStaysAboveLaterWindows();
     void embeddedSaverEndsWithItsHostWindow();
 };
 
@@ -66,6 +71,54 @@ void tst_SaverHostX11::previewOfAMissingWindowEndsTheProgram()
     QVERIFY(!notAWindow.keepsRunning());
     TForm1 gone({QStringLiteral("/p"), QStringLiteral("0x7ffffff0")});
     QVERIFY(!gone.keepsRunning());
+}
+
+void tst_SaverHostX11::xscreensaverWindowIsUsedForRun()
+{
+    QWindow host;
+    host.resize(320, 200);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    qputenv("XSCREENSAVER_WINDOW", "0x" + QByteArray::number(quint64(host.winId()), 16));
+    TForm1 window({QStringLiteral("/s")});
+    qunsetenv("XSCREENSAVER_WINDOW");
+    QCOMPARE(window.runMode(), RunMode::Saver);
+    QVERIFY(window.keepsRunning());
+    window.show();
+    QVERIFY(window.windowHandle()->parent());
+    QCOMPARE(window.windowHandle()->parent()->winId(), host.winId());
+    QCOMPARE(window.geometry(), QRect(0, 0, 320, 200));
+}
+
+// The X server lists the root's children bottom to top.
+static int stackingIndex(WId id)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    int index = -1;
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+            if (children[i] == xcb_window_t(id))
+                index = i;
+        free(tree);
+    }
+    return index;
+}
+
+void tst_SaverHostX11::fullScreenSaverStaysAboveLaterWindows()
+{
+    qunsetenv("XSCREENSAVER_WINDOW");
+    TForm1 saver({QStringLiteral("/s")});
+    saver.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&saver));
+    QWidget later;
+    later.setGeometry(100, 100, 300, 200);
+    later.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&later));
+    QTRY_VERIFY(stackingIndex(saver.winId()) > stackingIndex(later.winId()));
 }
 
 void tst_SaverHostX11::embeddedSaverEndsWithItsHostWindow()
