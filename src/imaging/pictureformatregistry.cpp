@@ -103,9 +103,13 @@ QImage PictureFormatRegistry::decode(const QByteArray& data, const QString& exte
     if (image.isNull())
         throw Failure(QStringLiteral("The picture could not be decoded"));
     if (!target.isEmpty()) {
-        // Decoders that cannot decode smaller hand back the full picture: scale it once.
+        // Decoders that cannot decode smaller hand back the full picture:
+        // scale it once. A picture less than twice the display size (e.g.
+        // a JPEG decoded at a reduced scale) is left to the player, which
+        // scales it for the screen anyway; a second pass would cost time
+        // and blur it twice.
         const QSize wanted = displaySize(image.size(), target);
-        if (wanted != image.size())
+        if (image.width() >= 2 * wanted.width() || image.height() >= 2 * wanted.height())
             image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return image;

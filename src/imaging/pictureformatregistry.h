@@ -53,8 +53,9 @@ public:
     // of an extension without an entry, or cannot be decoded.
     QImage load(const QString& path) const;
     // Decode for showing at target: the result keeps the picture's aspect
-    // ratio and is no smaller than displaySize(full size, target), never
-    // larger than the full picture. Throws gd::Failure like load().
+    // ratio, is no smaller than displaySize(full size, target) and less than
+    // twice that size in each direction (never larger than the full
+    // picture). Throws gd::Failure like load().
     QImage loadForDisplay(const QString& path, QSize target) const;
 
     // The same two calls on bytes already read, chosen by the extension.

@@ -275,13 +275,15 @@ private slots:
         QTest::addColumn<QSize>("target");
         QTest::addColumn<QSize>("expected");
         // JPEG decodes at the smallest n/8 scale that still covers the target;
-        // others are decoded whole and scaled once to the display size.
+        // others are decoded whole and scaled once to the display size when
+        // they are at least twice as large.
         QTest::newRow("jpeg at half scale") << "big.jpg" << QSize(400, 300) << QSize(400, 300);
         QTest::newRow("jpeg at an eighth") << "big.jpg" << QSize(100, 50) << QSize(100, 75);
-        QTest::newRow("jpeg between scales is never smaller than asked") << "big.jpg" << QSize(500, 100) << QSize(500, 375);
+        QTest::newRow("jpeg between scales takes the next larger one") << "big.jpg" << QSize(450, 100) << QSize(500, 375);
         QTest::newRow("jpeg target larger than the picture") << "big.jpg" << QSize(1600, 1600) << QSize(800, 600);
         QTest::newRow("png scaled once") << "big.png" << QSize(200, 200) << QSize(267, 200);
         QTest::newRow("tiff scaled once") << "big.tif" << QSize(400, 100) << QSize(400, 300);
+        QTest::newRow("png less than twice the display size is left whole") << "big.png" << QSize(500, 300) << QSize(800, 600);
     }
     void displayDecode()
     {

@@ -193,6 +193,8 @@ private slots:
         QCOMPARE(image.size(), QSize(134, 100)); // 400 x 1/3 = 133.3, rounded up
         QCOMPARE(image.pixel(60, 50), QRgb(0xff123456));
         QCOMPARE(registry.load(file.fileName()).size(), QSize(400, 300));
+        // Less than twice the display size: no second resampling, the player scales it.
+        QCOMPARE(registry.loadForDisplay(file.fileName(), QSize(300, 200)).size(), QSize(400, 300));
     }
 };
 
