@@ -490,7 +490,8 @@ public:
         QFont font(s.font.face.isEmpty() ? QStringLiteral("DejaVu Sans") : s.font.face);
         font.setPixelSize(int(std::clamp(std::abs(s.font.height) > 0 ? std::abs(s.font.height) : 12.0, 1.0,
                                          MaxFontPixels)));
-        font.setWeight(QFont::Weight(std::clamp(s.font.weight > 0 ? s.font.weight / 1 : 400, 1, 1000)));
+        // GDI and Qt 6 share the 1 to 1000 weight scale (400 normal, 700 bold).
+        font.setWeight(QFont::Weight(std::clamp(s.font.weight > 0 ? s.font.weight : 400, 1, 1000)));
         font.setItalic(s.font.italic);
         font.setUnderline(s.font.underline);
         font.setStrikeOut(s.font.strikeOut);

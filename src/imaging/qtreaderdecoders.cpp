@@ -65,7 +65,7 @@ QImage decodeBmp(const QByteArray& data, QSize)
     return readWithQt(data, "bmp", "BMP");
 }
 
-QImage decodeIco(const QByteArray& data, QSize target)
+QImage decodeIco(const QByteArray& data, QSize)
 {
     QBuffer buffer;
     buffer.setData(data);
@@ -89,7 +89,6 @@ QImage decodeIco(const QByteArray& data, QSize target)
     }
     if (best.isNull())
         throw Failure(QStringLiteral("Cannot decode icon: %1").arg(reader.errorString()));
-    Q_UNUSED(target);
     return best;
 }
 
