@@ -516,9 +516,12 @@ public:
             m_painter.rotate(-s.font.escapement / 10.0);
         if (s.opaqueBackground)
             m_painter.fillRect(QRectF(dx, dy - metrics.ascent(), width, metrics.height()), s.backgroundColour);
-        m_painter.setFont(font);
-        m_painter.setPen(s.textColour);
-        m_painter.drawText(QPointF(dx, dy), text);
+        // Text goes through outlines, not the glyph cache: a forged font size
+        // or mapping can ask for glyph bitmaps larger than FreeType's
+        // rasteriser takes, which Qt does not survive.
+        QPainterPath outline;
+        outline.addText(QPointF(dx, dy), font, text);
+        m_painter.fillPath(outline, s.textColour);
         m_painter.restore();
         if ((s.textAlign & 1) && usePosition)
             m_state.position = origin + QPointF(width, 0);
