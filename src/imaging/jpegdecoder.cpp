@@ -144,6 +144,15 @@ bool runDecoder(JpegJob& job, const QByteArray& data)
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    // Huffman coding spends at least one bit on every luminance block: a
+    // small file claiming a huge picture is forged, and is refused before
+    // libjpeg allocates its buffers for it.
+    if (!cinfo.arith_code
+        && qint64(data.size()) * 8 < qint64((cinfo.image_width + 7) / 8) * ((cinfo.image_height + 7) / 8)) {
+        job.failure = QStringLiteral("file too short for a %1 x %2 picture").arg(cinfo.image_width).arg(cinfo.image_height);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     job.orientation = orientationFromMarkers(cinfo);
 
     if (!job.target.isEmpty()) {

@@ -93,6 +93,14 @@ bool runDecoder(PngJob& job)
         job.orientation = exifOrientation(exif, exifLength);
 #endif
     const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    // Deflate packs at most about 1032 bytes into one: a file too small for
+    // its rows is refused before their buffer is allocated.
+    const qint64 packedRowBytes = (qint64(width) * png_get_channels(png, info) * bitDepth + 7) / 8 + 1;
+    if (qint64(job.data->size()) * 1032 < packedRowBytes * height) {
+        job.failure = QStringLiteral("file too short for its picture");
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
 
     // Every variant becomes 8-bit B, G, R, A in memory order (QImage's 32-bit layout).
     png_set_expand(png);

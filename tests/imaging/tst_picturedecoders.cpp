@@ -393,15 +393,62 @@ private slots:
         QCOMPARE(byContent, byExtension);
     }
 
-    void targaWithoutPixelsFails()
+    // Headers that claim a large picture (within the size limits) over a few
+    // kilobytes of data: refused by the plausibility checks with a failure,
+    // before a buffer for 81 megapixels is allocated.
+    void forgedSizesAreRefused_data()
     {
-        // Header of a 60000 x 60000 picture and nothing else: refused before any allocation.
-        QByteArray header(18, 0);
-        header[2] = 2;
-        header[12] = char(0x60); header[13] = char(0xEA);
-        header[14] = char(0x60); header[15] = char(0xEA);
-        header[16] = 24;
-        QVERIFY_THROWS_EXCEPTION(gd::Failure, registry().decode(header, "tga"));
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("jpeg frame of 9000 x 9000") << "forge.jpg" << "jpg";
+        QTest::newRow("png header of 9000 x 9000") << "forge.png" << "png";
+        QTest::newRow("pcx window of 9000 x 9000") << "forge.pcx" << "pcx";
+        QTest::newRow("bmp of 9000 x 9000") << "forge.bmp" << "bmp";
+        QTest::newRow("targa of 9000 x 9000") << "forge.tga" << "tga";
+    }
+    void forgedSizesAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        const QString path = makeFixture(name, extension == "bmp" ? QStringList{"BMP3:"} : QStringList{}, false);
+        QVERIFY(!path.isEmpty());
+        QByteArray bytes = readAllBytes(path);
+        const auto put16 = [&bytes](qsizetype at, int value, bool bigEndian) {
+            bytes[at] = char(bigEndian ? value >> 8 : value & 0xFF);
+            bytes[at + 1] = char(bigEndian ? value & 0xFF : value >> 8);
+        };
+        if (extension == "jpg") {
+            const qsizetype frame = bytes.indexOf("\xFF\xC0");
+            QVERIFY(frame > 0);
+            put16(frame + 5, 9000, true);
+            put16(frame + 7, 9000, true);
+        } else if (extension == "png") {
+            // Width and height of IHDR, then its CRC over type and data.
+            for (int at : {16, 20}) {
+                bytes[at] = 0; bytes[at + 1] = 0;
+                put16(at + 2, 9000, true);
+            }
+            quint32 crc = 0xFFFFFFFF;
+            for (qsizetype i = 12; i < 29; ++i) {
+                crc ^= uchar(bytes[i]);
+                for (int k = 0; k < 8; ++k)
+                    crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+            }
+            crc = ~crc;
+            for (int i = 0; i < 4; ++i)
+                bytes[29 + i] = char(crc >> (24 - 8 * i));
+        } else if (extension == "pcx") {
+            put16(8, 8999, false);
+            put16(10, 8999, false);
+        } else if (extension == "bmp") {
+            put16(18, 9000, false);
+            put16(22, 9000, false);
+        } else {
+            put16(12, 9000, false);
+            put16(14, 9000, false);
+        }
+        QVERIFY_THROWS_EXCEPTION(gd::Failure, registry().decode(bytes, extension));
+        QVERIFY_THROWS_EXCEPTION(gd::Failure, registry().decode(bytes, extension, QSize(64, 64)));
     }
 };
 
