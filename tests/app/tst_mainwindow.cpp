@@ -5,6 +5,7 @@
 #include "app/programwindows.h"
 #include "common/scripteddialogs.h"
 #include "base/linefile.h"
+#include "editors/effectslistwindow.h"
 #include "project/projectfile.h"
 #include "sceneeditor/sceneeditordialog.h"
 
@@ -82,6 +83,7 @@ private slots:
     void exitAndShutDownCloseTheWindow_data();
     void exitAndShutDownCloseTheWindow();
     void sceneEditorOpensModally();
+    void activationClosesTheEffectsList();
     void helpOpensTheHelpFileOrTheTutorial();
     void supportAndHomePagesOpenTheirAddresses();
     void untitledSaveAsksOnceThenWritesWithoutAsking();
@@ -247,6 +249,19 @@ void tst_MainWindow::sceneEditorOpensModally()
     trigger(&window, {"3D Scene Editor", "Open 3D Scene Editor"});
     QVERIFY(wasModal);
     QVERIFY(!windows.sceneEditor().isVisible());
+}
+
+void tst_MainWindow::activationClosesTheEffectsList()
+{
+    ProgramWindows windows({});
+    TForm1& window = windows.mainWindow();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    windows.effectsList().show();
+    QApplication::setActiveWindow(&windows.effectsList());
+    QVERIFY(windows.effectsList().isVisible());
+    QApplication::setActiveWindow(&window);
+    QTRY_VERIFY(!windows.effectsList().isVisible());
 }
 
 void tst_MainWindow::helpOpensTheHelpFileOrTheTutorial()
