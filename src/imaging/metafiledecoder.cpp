@@ -513,7 +513,7 @@ public:
         m_painter.translate(origin);
         // Escapement turns anticlockwise on screen; with y growing downwards that is a negative angle.
         if (s.font.escapement != 0)
-            m_painter.rotate(-s.font.escapement / 10.0);
+            m_painter.rotate(-double(s.font.escapement) / 10.0);
         if (s.opaqueBackground)
             m_painter.fillRect(QRectF(dx, dy - metrics.ascent(), width, metrics.height()), s.backgroundColour);
         // Text goes through outlines, not the glyph cache: a forged font size
@@ -694,7 +694,7 @@ QImage playWmf(const Fields& file, QSize target)
         case 0x02FB: { // font
             FontSpec font;
             font.height = r.i16(6);
-            font.escapement = r.i16(10);
+            font.escapement = r.i16(10) % 3600;
             font.weight = r.i16(14);
             font.italic = r.has(16, 1) && r.data()[16];
             font.underline = r.has(17, 1) && r.data()[17];
@@ -972,7 +972,7 @@ QImage playEmf(const Fields& file, QSize target)
         case 82: { // font: index, LOGFONTW
             FontSpec font;
             font.height = r.i32(12);
-            font.escapement = r.i32(20);
+            font.escapement = r.i32(20) % 3600; // whole turns add nothing, and INT_MIN cannot be negated
             font.weight = r.i32(28);
             font.italic = r.has(32, 1) && r.data()[32];
             font.underline = r.has(33, 1) && r.data()[33];
