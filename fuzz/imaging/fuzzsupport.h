@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/failure.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <cstddef>
@@ -26,3 +28,23 @@ inline QByteArray fuzzBytes(const uint8_t* data, size_t size)
 // Fuzzed headers may ask for any canvas; decoding for a small target keeps
 // each run short while exercising the same record handling.
 constexpr int FuzzTargetSide = 256;
+
+// libFuzzer's set-up entry point, the same for every target.
+inline int initializeFuzzTarget()
+{
+    ensureGuiApplication();
+    return 0;
+}
+
+// One run of a decoder over the input: any bytes must give a picture or a
+// gd::Failure; anything else (a crash, a sanitizer report) is a finding.
+template <typename Decode>
+int fuzzDecoder(const uint8_t* data, size_t size, Decode decode)
+{
+    ensureGuiApplication();
+    try {
+        decode(fuzzBytes(data, size));
+    } catch (const gd::Failure&) {
+    }
+    return 0;
+}
