@@ -131,8 +131,8 @@ void TForm1::createMenus()
     QMenuBar* bar = menuBar();
     bar->setFixedHeight(kMenuBarHeight);
     auto page = [this](EditorPage target) { return [this, target] { selectPage(target); }; };
-    auto guarded = [this](const char* name, std::function<void()> command) {
-        return [this, name, command] { runCommand(name, command); };
+    auto guarded = [](const char* name, std::function<void()> command) {
+        return [name, command] { runGuarded(name, command); };
     };
 
     QMenu* project = bar->addMenu(QStringLiteral("Project"));
@@ -226,14 +226,9 @@ void TForm1::createCommandButtons(QWidget* client)
     m_previewButton->setObjectName(QStringLiteral("previewButton"));
     m_buildButton->setObjectName(QStringLiteral("buildButton"));
     m_shutDownButton->setObjectName(QStringLiteral("shutDownButton"));
-    connect(m_previewButton, &QPushButton::clicked, this, [this] { runCommand("Preview", [this] { previewCommand(); }); });
-    connect(m_buildButton, &QPushButton::clicked, this, [this] { runCommand("Build", [this] { buildCommand(); }); });
+    connect(m_previewButton, &QPushButton::clicked, this, [this] { runGuarded("Preview", [this] { previewCommand(); }); });
+    connect(m_buildButton, &QPushButton::clicked, this, [this] { runGuarded("Build", [this] { buildCommand(); }); });
     connect(m_shutDownButton, &QPushButton::clicked, this, &QWidget::close);
-}
-
-void TForm1::runCommand(const char* name, const std::function<void()>& command)
-{
-    runGuarded(name, command);
 }
 
 void TForm1::FormCreate(const QStringList& arguments, const ExecutableFolders& folders)

@@ -90,8 +90,6 @@ private:
     void hideEditorElements();
     void becomeSettingsBox();
     void focusActivePageList();
-    // Runs a command with the failure guard: a failure ends that command only.
-    void runCommand(const char* name, const std::function<void()>& command);
 
     RunMode m_runMode = RunMode::Editor;
     QString m_launchSwitch;

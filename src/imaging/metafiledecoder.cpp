@@ -35,6 +35,13 @@ constexpr quint32 EmfSignature = 0x464D4520;
     throw Failure(QStringLiteral("Cannot decode metafile: %1").arg(what));
 }
 
+// A file cut short or with a broken record is a damaged picture, not a smaller one.
+void requireEndRecord(bool ended)
+{
+    if (!ended)
+        metafileFailure(QStringLiteral("records end without the end-of-file record"));
+}
+
 // Little-endian fields of one record; reads past its end give 0, so a short
 // record draws nonsense at worst, never reads outside the file.
 class Fields {
@@ -763,9 +770,7 @@ QImage playWmf(const Fields& file, QSize target)
         at += size;
     }
     painter.end();
-    // A file cut short or with a broken record is a damaged picture, not a smaller one.
-    if (!ended)
-        metafileFailure(QStringLiteral("records end without the end-of-file record"));
+    requireEndRecord(ended);
     return canvas;
 }
 
@@ -1035,9 +1040,7 @@ QImage playEmf(const Fields& file, QSize target)
         at += size;
     }
     painter.end();
-    // A file cut short or with a broken record is a damaged picture, not a smaller one.
-    if (!ended)
-        metafileFailure(QStringLiteral("records end without the end-of-file record"));
+    requireEndRecord(ended);
     return canvas;
 }
 

@@ -1,29 +1,14 @@
 // glimmerdeck-tool's decode and filter commands, run as a script would.
 
+#include "common/toolrun.h"
 #include "imaging/pictureformatregistry.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runTool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(qEnvironmentVariable("GD_TOOL"), arguments);
-    process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-} // namespace
+using Run = gd::test::ToolRun;
+using gd::test::runTool;
 
 class TestImagingCommands : public QObject {
     Q_OBJECT

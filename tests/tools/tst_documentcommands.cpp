@@ -1,31 +1,16 @@
 // glimmerdeck-tool's file commands on hand-made files, as a script would run them.
+#include "common/toolrun.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-ToolRun runTool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(qEnvironmentVariable("GD_TOOL"), arguments);
-    ToolRun run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
+using gd::test::ToolRun;
+using gd::test::runTool;
 
 QString fixture(const char* name)
 {
