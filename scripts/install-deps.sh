@@ -10,6 +10,10 @@ PACKAGES="
   libx11-dev libxcb1-dev
   xvfb xauth x11-utils x11-apps imagemagick fonts-dejavu-core
   clang libclang-rt-14-dev libbenchmark-dev
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-libav libfluidsynth-dev fluidsynth timgm6mb-soundfont sox
+  qt6-webengine-dev libzstd-dev zstd libopengl-dev libegl-dev libgles-dev
+  libvips-tools xdotool
 "
 
 missing=""
@@ -24,4 +28,12 @@ if [ -n "$missing" ]; then
   apt-get update -q
   # shellcheck disable=SC2086
   apt-get install -y -q --no-install-recommends $missing
+fi
+
+# Ruffle (the Flash backend) comes from the npm registry. Node.js may come
+# from elsewhere than Debian, whose npm package would then conflict with it.
+if ! command -v npm >/dev/null 2>&1; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends npm
 fi
