@@ -3,7 +3,7 @@
 #include "jsonoutput.h"
 #include "toolcommand.h"
 
-#include "app/saversettingsfile.h"
+#include "project/saversettingsfile.h"
 #include "base/failure.h"
 #include "project/projectfile.h"
 #include "sceneeditor/sceneprofile.h"

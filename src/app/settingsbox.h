@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/saversettingsfile.h"
+#include "project/saversettingsfile.h"
 
 #include <QWidget>
 

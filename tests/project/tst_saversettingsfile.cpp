@@ -1,4 +1,4 @@
-#include "app/saversettingsfile.h"
+#include "project/saversettingsfile.h"
 #include "base/linefile.h"
 
 #include <QFile>
