@@ -378,6 +378,10 @@ void TForm1::loadInstalledProject()
         return;
     pointMediaIntoDataFolder(m_document, m_folders.DataFolder);
     m_player->startTimer();
+    // the window is not at its final size yet; the screen covers it
+    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (activePage() == EditorPage::SlideShow && display)
+        m_player->prefetchFirstSlide(display->size());
 }
 
 // The show step of an installed saver: its player and music start.
@@ -389,6 +393,8 @@ void TForm1::startInstalledSaver()
     if (!duration)
         throw Failure(QStringLiteral("effect duration is not a number"));
     m_slideSurface->setDuration(*duration);
+    if (activePage() == EditorPage::SlideShow)
+        m_player->showFirstSlide(*m_slideSurface);
     m_player->beginShow(*m_slideSurface);
 }
 
