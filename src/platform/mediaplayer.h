@@ -57,6 +57,10 @@ public:
     virtual qint64 position() const = 0;
     virtual qint64 length() const = 0;
 
+    // Which backend plays the open file: "midi" or "gstreamer"; empty when
+    // nothing is open.
+    virtual QString backendName() const = 0;
+
     // Why the last open failed, for the tool and for logging; empty otherwise.
     virtual QString errorString() const = 0;
 
@@ -67,7 +71,10 @@ public:
     virtual QWidget* displayWidget() = 0;
     // Where in its parent the display widget sits; the player keeps it there.
     virtual void setDisplayRect(const QRect& rect) = 0;
-    // The picture's own size; invalid for audio or while Loading.
+    // Whether the open file has a picture (known once Ready).
+    virtual bool hasVideo() const = 0;
+    // The picture's own size, known from the first decoded frame; invalid
+    // before that and for audio.
     virtual QSize videoSize() const = 0;
 
     // The polling rule: the open track is over (or never started).

@@ -2,9 +2,10 @@
 
 #include <QAudioOutput>
 #include <QFileInfo>
-#include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 namespace gd {
@@ -41,8 +42,13 @@ void QtMediaPlayer::createPlayer()
     m_player = std::make_unique<QMediaPlayer>();
     m_audio = new QAudioOutput(m_player.get());
     m_player->setAudioOutput(m_audio);
-    if (m_video)
+    if (m_video) {
         m_player->setVideoOutput(m_video.data());
+    } else {
+        m_sink = new QVideoSink(m_player.get());
+        m_player->setVideoOutput(m_sink);
+        watchSink(m_sink);
+    }
     QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, m_player.get(),
                      [this] { onMediaStatus(); });
     QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, m_player.get(),
@@ -132,6 +138,7 @@ void QtMediaPlayer::close()
     m_failed = false;
     m_error.clear();
     m_endPosition = -1;
+    m_frameSize = QSize();
     if (m_player) {
         m_player->stop();
         m_player->setSource(QUrl());
@@ -182,15 +189,28 @@ qint64 QtMediaPlayer::length() const
     return m_endPosition;
 }
 
+void QtMediaPlayer::watchSink(QVideoSink* sink)
+{
+    QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [this](const QVideoFrame& frame) {
+        if (frame.isValid())
+            m_frameSize = frame.size();
+    });
+}
+
 QWidget* QtMediaPlayer::displayWidget()
 {
     if (!m_video) {
         m_video = new QVideoWidget;
         m_video->setAspectRatioMode(Qt::IgnoreAspectRatio);
+        m_video->setAttribute(Qt::WA_DeleteOnClose, false);
         if (m_displayRect.isValid())
             m_video->setGeometry(m_displayRect);
-        if (m_player)
+        watchSink(m_video->videoSink());
+        if (m_player) {
             m_player->setVideoOutput(m_video.data());
+            delete m_sink;
+            m_sink = nullptr;
+        }
     }
     return m_video.data();
 }
@@ -202,12 +222,14 @@ void QtMediaPlayer::setDisplayRect(const QRect& rect)
         m_video->setGeometry(rect);
 }
 
+bool QtMediaPlayer::hasVideo() const
+{
+    return status() == Status::Ready && m_player->hasVideo();
+}
+
 QSize QtMediaPlayer::videoSize() const
 {
-    if (status() != Status::Ready || !m_player->hasVideo())
-        return {};
-    const QVariant resolution = m_player->metaData().value(QMediaMetaData::Resolution);
-    return resolution.toSize();
+    return hasVideo() ? m_frameSize : QSize();
 }
 
 } // namespace gd

@@ -6,6 +6,7 @@
 
 class QAudioOutput;
 class QMediaPlayer;
+class QVideoSink;
 class QVideoWidget;
 
 namespace gd {
@@ -28,14 +29,17 @@ public:
     bool isPlaying() const override;
     qint64 position() const override;
     qint64 length() const override;
+    QString backendName() const override { return status() == Status::Closed ? QString() : QStringLiteral("gstreamer"); }
     QString errorString() const override { return m_error; }
     QWidget* displayWidget() override;
     void setDisplayRect(const QRect& rect) override;
+    bool hasVideo() const override;
     QSize videoSize() const override;
 
 private:
     void createPlayer();
     void onMediaStatus();
+    void watchSink(QVideoSink* sink);
 
     QString m_fileName;
     QString m_error;
@@ -47,6 +51,8 @@ private:
     QAudioOutput* m_audio = nullptr;
     QPointer<QVideoWidget> m_video;
     QRect m_displayRect;
+    QVideoSink* m_sink = nullptr; // without a display widget: only to learn the picture size
+    QSize m_frameSize;
 };
 
 } // namespace gd

@@ -60,12 +60,14 @@ public:
     {
         return m_status == Status::Ready ? lengths.value(m_fileName, 1000) : 0;
     }
+    QString backendName() const override { return QStringLiteral("scripted"); }
     QString errorString() const override
     {
         return m_status == Status::Failed ? QStringLiteral("scripted failure") : QString();
     }
     QWidget* displayWidget() override { return nullptr; }
     void setDisplayRect(const QRect&) override {}
+    bool hasVideo() const override { return false; }
     QSize videoSize() const override { return {}; }
 
 private:
