@@ -43,17 +43,27 @@ namespace {
 // JPEG holds as much detail as a camera's.
 QImage makePhoto(QSize size, quint32 seed)
 {
-    QImage photo(size, QImage::Format_RGB32);
+    // the gradients at a small size, scaled up smoothly; then the noise
+    const QSize small((size.width() + 15) / 16, (size.height() + 15) / 16);
+    QImage base(small, QImage::Format_RGB32);
     QRandomGenerator random(seed);
     const int hueShift = int(random.bounded(360));
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x)
+            base.setPixelColor(x, y, QColor::fromHsv((hueShift + x * 120 / small.width()) % 360,
+                                                     80 + y * 150 / small.height(), 200));
+    QImage photo = base.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    quint32 state = seed * 2654435761u + 1;
     for (int y = 0; y < size.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            const int noise = int(random.bounded(24)) - 12;
-            const QColor base = QColor::fromHsv((hueShift + x * 120 / size.width()) % 360,
-                                                 80 + y * 150 / size.height(), 200);
-            line[x] = qRgb(std::clamp(base.red() + noise, 0, 255), std::clamp(base.green() + noise, 0, 255),
-                           std::clamp(base.blue() + noise, 0, 255));
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int noise = int(state % 25) - 12;
+            const QRgb p = line[x];
+            line[x] = qRgb(std::clamp(qRed(p) + noise, 0, 255), std::clamp(qGreen(p) + noise, 0, 255),
+                           std::clamp(qBlue(p) + noise, 0, 255));
         }
     }
     return photo;

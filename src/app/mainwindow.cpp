@@ -16,6 +16,7 @@
 #include "imaging/pictureformatregistry.h"
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
+#include "playback/musicplaylist.h"
 #include "playback/previewdispatcher.h"
 #include "playback/saverinputwatch.h"
 #include "playback/slideshowplayer.h"
@@ -387,6 +388,10 @@ void TForm1::loadInstalledProject()
 // The show step of an installed saver: its player and music start.
 void TForm1::startInstalledSaver()
 {
+    if (m_runMode == RunMode::Saver && m_saverValues.musicEnabled && !m_document.MusicFiles.isEmpty()) {
+        m_saverMusic = std::make_unique<MusicPlaylistHost>(10, this);
+        m_saverMusic->start(m_document.MusicFiles, m_document.RestartMusic);
+    }
     if (m_saverSurface)
         m_saverSurface->start(m_document);
     const std::optional<int> duration = parseInteger(m_document.EffectDuration);

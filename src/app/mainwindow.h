@@ -20,6 +20,7 @@ class QStackedWidget;
 namespace gd {
 
 class EffectsImage;
+class MusicPlaylistHost;
 class SaverInputWatch;
 class SettingsBox;
 class SlideShowPlayer;
@@ -138,6 +139,7 @@ private:
     SaverRunValues m_saverValues;
     std::unique_ptr<SaverSurface> m_saverSurface;
     std::unique_ptr<SaverInputWatch> m_unconfiguredSaverWatch;
+    std::unique_ptr<MusicPlaylistHost> m_saverMusic; // the running saver's music
     Tlistform* m_effectsList = nullptr;
     TScEdit* m_sceneEditor = nullptr;
 };
