@@ -7,6 +7,8 @@
 #include "base/failureguard.h"
 #include "base/programrandom.h"
 #include "editors/effectslistwindow.h"
+#include "editors/filedrops.h"
+#include "editors/slideshowpage.h"
 #include "imaging/pictureformatregistry.h"
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
@@ -14,6 +16,9 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -94,6 +99,7 @@ void TForm1::attachWindows(Tlistform* effectsList, TScEdit* sceneEditor)
 {
     m_effectsList = effectsList;
     m_sceneEditor = sceneEditor;
+    m_slideShowPage->attachEffectsList(effectsList);
 }
 
 void TForm1::createComponents()
@@ -113,7 +119,11 @@ void TForm1::createComponents()
     m_pages->setObjectName(QStringLiteral("pageContainer"));
     m_pages->setFrameShape(QFrame::NoFrame);
     m_pages->setGeometry(inClient(kPageContainer));
+    m_slideShowPage = new SlideShowPage(m_document, m_pages);
+    m_pages->addWidget(m_slideShowPage);
     for (const char* name : kPageNames) {
+        if (m_pages->findChild<QWidget*>(QString::fromLatin1(name)))
+            continue; // a real page already
         auto* page = new QWidget(m_pages);
         page->setObjectName(QString::fromLatin1(name));
         m_pages->addWidget(page);
@@ -247,6 +257,7 @@ void TForm1::FormCreate(const QStringList& arguments, const ExecutableFolders& f
         return;
     case RunMode::Editor:
         centreOnScreen();
+        setAcceptDrops(true);
         return;
     }
 }
@@ -400,6 +411,30 @@ void TForm1::resumeSlideShow()
 
 void TForm1::documentReplaced()
 {
+    m_slideShowPage->documentReplaced();
+}
+
+// A project file dropped on the window opens as the installed form of Open
+// does, without a dialog. Picture drops are the slide list's.
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_runMode == RunMode::Editor && event->mimeData()->hasUrls()
+        && !droppedProjectFile(event->mimeData()->urls()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QString project =
+        event->mimeData()->hasUrls() ? droppedProjectFile(event->mimeData()->urls()) : QString();
+    if (m_runMode != RunMode::Editor || project.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    runGuarded("Open", [&] { m_commands.openFile(project); });
 }
 
 void TForm1::setWindowTitle(const QString& title)

@@ -17,6 +17,7 @@ class QStackedWidget;
 namespace gd {
 
 class SettingsBox;
+class SlideShowPage;
 class TScEdit;
 class Tlistform;
 
@@ -51,6 +52,7 @@ public:
     void selectPage(EditorPage page);
     QStackedWidget* pageContainer() const { return m_pages; }
     SettingsBox* settingsBox() const { return m_settingsBox; }
+    SlideShowPage* slideShowPage() const { return m_slideShowPage; }
 
     // The two commands whose work lives elsewhere; the editor reaches each
     // through exactly one place.
@@ -69,6 +71,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // ProjectCommandsHost
@@ -108,6 +112,7 @@ private:
     QPushButton* m_buildButton = nullptr;
     QPushButton* m_shutDownButton = nullptr;
     SettingsBox* m_settingsBox = nullptr;
+    SlideShowPage* m_slideShowPage = nullptr;
     Tlistform* m_effectsList = nullptr;
     TScEdit* m_sceneEditor = nullptr;
 };
