@@ -92,25 +92,26 @@ void SlideShowPage::createSlideControls()
     auto* slidesLayout = new QVBoxLayout(slidesGroup);
     slidesLayout->setContentsMargins(4, 4, 4, 4);
     slidesLayout->addWidget(m_list);
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { selectionChanged(); });
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
     connect(m_list, &SlideListView::picturesDropped, this,
             [this](const QStringList& paths) { runGuarded("slide drop", [&] { appendSlides(paths); }); });
 
     const struct {
         const char* caption;
         const char* name;
+        QStyle::StandardPixmap picture;
         void (SlideShowPage::*command)();
     } buttons[] = {
-        {"Add slide", "addSlideButton", &SlideShowPage::addSlideClick},
-        {"Delete slide", "deleteSlideButton", &SlideShowPage::deleteSlideClick},
-        {"Clear slides", "clearSlidesButton", &SlideShowPage::clearSlidesClick},
-        {"Move up", "moveUpButton", &SlideShowPage::moveUpClick},
-        {"Move down", "moveDownButton", &SlideShowPage::moveDownClick},
-        {"Edit slide", "editSlideButton", &SlideShowPage::editSlideClick},
+        {"Add slide", "addSlideButton", QStyle::SP_FileDialogNewFolder, &SlideShowPage::addSlideClick},
+        {"Delete slide", "deleteSlideButton", QStyle::SP_TrashIcon, &SlideShowPage::deleteSlideClick},
+        {"Clear slides", "clearSlidesButton", QStyle::SP_DialogResetButton, &SlideShowPage::clearSlidesClick},
+        {"Move up", "moveUpButton", QStyle::SP_ArrowUp, &SlideShowPage::moveUpClick},
+        {"Move down", "moveDownButton", QStyle::SP_ArrowDown, &SlideShowPage::moveDownClick},
+        {"Edit slide", "editSlideButton", QStyle::SP_FileDialogDetailedView, &SlideShowPage::editSlideClick},
     };
     int top = kButtonsTop;
     for (const auto& spec : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
+        auto* button = new QPushButton(style()->standardIcon(spec.picture), QString::fromLatin1(spec.caption), this);
         button->setObjectName(QString::fromLatin1(spec.name));
         button->setGeometry(kButtonsLeft, top, kButtonWidth, kButtonHeight);
         button->setFocusPolicy(Qt::TabFocus);

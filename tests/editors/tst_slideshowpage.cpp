@@ -7,6 +7,7 @@
 #include "editors/slidelistview.h"
 #include "editors/slideshowpage.h"
 #include "editors/thumbnailcache.h"
+#include "effects/colornames.h"
 #include "effects/effectsimage.h"
 #include "effects/transitiontable.h"
 #include "imaging/pictureformatregistry.h"
@@ -15,7 +16,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
