@@ -51,6 +51,8 @@ Tlistform::Tlistform(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frameless
     // A toggled check box (mouse or space bar) is an action; so is a click.
     connect(m_list, &QListWidget::itemChanged, this, [this] { emit checksChanged(checkedPositions()); });
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        // a click on the check box selects its row as well
+        m_list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
         emit checksChanged(checkedPositions());
         emit effectClicked(m_list->row(item));
     });

@@ -65,7 +65,11 @@ QIcon swatch(const QString& name)
 QLabel* fieldLabel(const QString& text, int top, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setGeometry(kLabelLeft, top, kFieldLeft - kLabelLeft - 2, kFieldHeight);
+    // The designed field column leaves the labels little room: a compact font keeps them whole.
+    QFont compact = label->font();
+    compact.setPointSizeF(compact.pointSizeF() * 0.85);
+    label->setFont(compact);
+    label->setGeometry(kLabelLeft - 2, top, kFieldLeft - kLabelLeft, kFieldHeight);
     return label;
 }
 
@@ -221,7 +225,11 @@ void SlideShowPage::documentReplaced()
     m_interval->setText(document().SlideInterval);
     m_duration->setText(document().EffectDuration);
     {
+        // A listed name also becomes the list's current entry, so the drop-down opens on it.
         const QSignalBlocker quiet(m_colour);
+        const int listed = m_colour->findText(document().BackgroundColour, Qt::MatchFixedString);
+        if (listed >= 0)
+            m_colour->setCurrentIndex(listed);
         m_colour->setEditText(document().BackgroundColour);
     }
     m_stretch->setChecked(document().StretchToScreen);
