@@ -287,6 +287,7 @@ void TForm1::hideEditorElements()
 void TForm1::becomeSettingsBox()
 {
     hideEditorElements();
+    m_pages->hide(); // the box has no player surface: the pages' own buttons go too
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     QMainWindow::setWindowTitle(QStringLiteral(" Settings"));
