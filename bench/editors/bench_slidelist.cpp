@@ -15,8 +15,28 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace gd;
+
+namespace {
+
+// The window thread's own processor time: on a busy machine the wall time of
+// a step also holds the time other programs ran.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double percentile(QList<double> values, int percent)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(std::min<qsizetype>(values.size() - 1, values.size() * percent / 100));
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -55,32 +75,42 @@ int main(int argc, char* argv[])
     QElapsedTimer all;
     all.start();
     QList<double> steps;
+    QList<double> cpuSteps;
+    list->viewport()->repaint(); // the first paint loads fonts and styles: not a scroll step
     // A user dragging the scroll bar: a few rows per step, to the end and back.
     for (int pass = 0; pass < 2; ++pass) {
         for (int value = 0; value <= bar->maximum(); value += 3 * 34) {
             bar->setValue(pass == 0 ? value : bar->maximum() - value);
             QElapsedTimer step;
             step.start();
+            const double cpu = threadMilliseconds();
             list->viewport()->repaint();
             QApplication::processEvents();
             steps << step.nsecsElapsed() / 1e6;
+            cpuSteps << threadMilliseconds() - cpu;
         }
     }
     QElapsedTimer rest;
     rest.start();
-    // Then every row once, so every thumbnail is asked for.
-    for (int row = 0; row < rows; ++row) {
-        list->scrollToItem(list->item(row));
-        list->viewport()->repaint();
+    // Then every row until each thumbnail is ready (rows scrolled past while
+    // the queue was full ask again when painted again).
+    for (bool done = false; !done;) {
+        done = true;
+        for (int row = 0; row < rows; ++row) {
+            list->scrollToItem(list->item(row));
+            list->viewport()->repaint();
+            if (page.thumbnails().thumbnail(paths.at(row)).state == ThumbnailCache::State::Pending)
+                done = false;
+        }
+        page.thumbnails().waitForIdle();
     }
-    page.thumbnails().waitForIdle();
     const double settle = all.nsecsElapsed() / 1e6;
 
-    std::sort(steps.begin(), steps.end());
     std::printf("rows %d, photo %dx%d\n", rows, photo.width(), photo.height());
-    std::printf("scroll steps %lld: median %.2f ms, max %.2f ms on the window thread\n", qlonglong(steps.size()),
-                steps.at(steps.size() / 2), steps.last());
-    std::printf("all thumbnails ready after %.0f ms (%d decodes, %.1f ms each on %d workers)\n", settle,
-                page.thumbnails().decodeCount(), settle * 2 / std::max(1, page.thumbnails().decodeCount()), 2);
+    std::printf("scroll steps %lld, window thread processor time: median %.2f ms, 95th percentile %.2f ms, max %.2f ms\n",
+                qlonglong(cpuSteps.size()), percentile(cpuSteps, 50), percentile(cpuSteps, 95), percentile(cpuSteps, 100));
+    std::printf("  wall time: median %.2f ms, 95th percentile %.2f ms, max %.2f ms\n", percentile(steps, 50),
+                percentile(steps, 95), percentile(steps, 100));
+    std::printf("all thumbnails ready after %.0f ms (%d decodes)\n", settle, page.thumbnails().decodeCount());
     return 0;
 }

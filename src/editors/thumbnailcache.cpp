@@ -7,14 +7,20 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QPainter>
+#include <QThread>
+#include <algorithm>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace gd {
 
 namespace {
 
-// Two workers: enough to keep up with scrolling, and the window thread keeps a core.
-constexpr int kWorkers = 2;
+// At most two workers, and one core always left to the window thread, so
+// scrolling stays smooth while thumbnails decode.
+int workerCount()
+{
+    return std::clamp(QThread::idealThreadCount() - 1, 1, 2);
+}
 // Requests beyond this are dropped oldest first; their rows ask again when painted.
 constexpr int kMaxQueued = 256;
 
@@ -39,7 +45,7 @@ qint64 modificationOf(const QFileInfo& info)
 ThumbnailCache::ThumbnailCache(const PictureFormatRegistry& registry, QObject* parent)
     : QObject(parent), m_registry(registry)
 {
-    m_pool.setMaxThreadCount(kWorkers);
+    m_pool.setMaxThreadCount(workerCount());
 }
 
 ThumbnailCache::~ThumbnailCache()
@@ -115,7 +121,7 @@ ThumbnailCache::Thumbnail ThumbnailCache::thumbnail(const QString& path)
 
 void ThumbnailCache::startNext()
 {
-    while (m_running < kWorkers && !m_queue.isEmpty()) {
+    while (m_running < m_pool.maxThreadCount() && !m_queue.isEmpty()) {
         const Request request = m_queue.takeLast();
         ++m_running;
         ++m_decodes;
