@@ -33,36 +33,34 @@ QStringList SlideListView::picturesIn(const QMimeData* data) const
     return droppedPictureFiles(data->urls(), m_registry);
 }
 
-void SlideListView::dragEnterEvent(QDragEnterEvent* event)
+// Takes the drag as a copy when it carries pictures from elsewhere; otherwise
+// leaves it to the window behind.
+static bool offerCopy(QDropEvent* event, bool fromThisList, bool hasPictures)
 {
-    if (event->source() == this || picturesIn(event->mimeData()).isEmpty()) {
+    if (fromThisList || !hasPictures) {
         event->ignore();
-        return;
+        return false;
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    return true;
+}
+
+void SlideListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    offerCopy(event, event->source() == this, !picturesIn(event->mimeData()).isEmpty());
 }
 
 void SlideListView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->source() == this || picturesIn(event->mimeData()).isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    offerCopy(event, event->source() == this, !picturesIn(event->mimeData()).isEmpty());
 }
 
 void SlideListView::dropEvent(QDropEvent* event)
 {
     const QStringList pictures = picturesIn(event->mimeData());
-    if (pictures.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    emit picturesDropped(pictures);
+    if (offerCopy(event, event->source() == this, !pictures.isEmpty()))
+        emit picturesDropped(pictures);
 }
 
 Qt::DropActions SlideListView::supportedDropActions() const

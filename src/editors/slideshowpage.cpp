@@ -152,23 +152,17 @@ void SlideShowPage::createSettingsControls()
     m_settings->setObjectName(QStringLiteral("slideShowSettings"));
     m_settings->setGeometry(kSettingsGroup);
 
-    fieldLabel(QStringLiteral("Slide interval time:"), kIntervalTop, m_settings);
-    m_interval = new NumberField(IntervalMinimum, IntervalMaximum, IntervalStep, m_settings);
+    m_interval = numberField(QStringLiteral("Slide interval time:"), kIntervalTop, QStringLiteral("1/100 s"),
+                             IntervalMinimum, IntervalMaximum, IntervalStep);
     m_interval->setObjectName(QStringLiteral("Edit1"));
-    m_interval->setGeometry(kFieldLeft, kIntervalTop, 90, kFieldHeight);
-    auto* intervalUnit = new QLabel(QStringLiteral("1/100 s"), m_settings);
-    intervalUnit->setGeometry(kFieldLeft + 96, kIntervalTop, 80, kFieldHeight);
     connect(m_interval, &NumberField::textEdited, this, [this](const QString& text) {
         document().SlideInterval = text;
         runGuarded("slide interval", [this] { applySlideInterval(); });
     });
 
-    fieldLabel(QStringLiteral("Effect duration:"), kDurationTop, m_settings);
-    m_duration = new NumberField(DurationMinimum, DurationMaximum, DurationStep, m_settings);
+    m_duration = numberField(QStringLiteral("Effect duration:"), kDurationTop, QStringLiteral("ms"), DurationMinimum,
+                             DurationMaximum, DurationStep);
     m_duration->setObjectName(QStringLiteral("SeSkinEdit1"));
-    m_duration->setGeometry(kFieldLeft, kDurationTop, 90, kFieldHeight);
-    auto* durationUnit = new QLabel(QStringLiteral("ms"), m_settings);
-    durationUnit->setGeometry(kFieldLeft + 96, kDurationTop, 80, kFieldHeight);
     connect(m_duration, &NumberField::textEdited, this, [this](const QString& text) {
         if (text.isEmpty())
             return; // an empty duration is ignored
@@ -211,6 +205,17 @@ void SlideShowPage::createSettingsControls()
         document().StretchToScreen = checked;
         runGuarded("stretch", [this] { applyFitMode(); });
     });
+}
+
+NumberField* SlideShowPage::numberField(const QString& label, int top, const QString& unit, int minimum,
+                                        int maximum, int step)
+{
+    fieldLabel(label, top, m_settings);
+    auto* field = new NumberField(minimum, maximum, step, m_settings);
+    field->setGeometry(kFieldLeft, top, 90, kFieldHeight);
+    auto* unitLabel = new QLabel(unit, m_settings);
+    unitLabel->setGeometry(kFieldLeft + 96, top, 80, kFieldHeight);
+    return field;
 }
 
 void SlideShowPage::documentReplaced()

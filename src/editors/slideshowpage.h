@@ -104,6 +104,7 @@ signals:
 private:
     void createSlideControls();
     void createSettingsControls();
+    NumberField* numberField(const QString& label, int top, const QString& unit, int minimum, int maximum, int step);
     void selectionChanged();
     void showSelectedInPreview();
     void setPreviewFrameShown(bool pictureShown);
