@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace gd {
 
@@ -513,6 +514,9 @@ void SlideShowPage::showEffectsList()
     if (!m_effectsList)
         return;
     m_effectsList->move(effectsListPosition());
+    // kept above the main window by window managers
+    if (QWindow* list = m_effectsList->windowHandle(); list && window()->windowHandle())
+        list->setTransientParent(window()->windowHandle());
     m_effectsList->show();
     m_effectsList->raise();
     m_effectsList->activateWindow();
