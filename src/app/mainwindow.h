@@ -23,6 +23,7 @@ class EffectsImage;
 class MusicPlaylistHost;
 class SaverInputWatch;
 class SettingsBox;
+class SlideShowPage;
 class SlideShowPlayer;
 class TForm2;
 class TScEdit;
@@ -63,6 +64,7 @@ public:
     void selectPage(EditorPage page);
     QStackedWidget* pageContainer() const { return m_pages; }
     SettingsBox* settingsBox() const { return m_settingsBox; }
+    SlideShowPage* slideShowPage() const { return m_slideShowPage; }
 
     // The main window's slide surface: the installed slide show plays on it,
     // and a preview starts from its picture.
@@ -88,6 +90,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -132,6 +136,7 @@ private:
     QPushButton* m_buildButton = nullptr;
     QPushButton* m_shutDownButton = nullptr;
     SettingsBox* m_settingsBox = nullptr;
+    SlideShowPage* m_slideShowPage = nullptr;
     QWidget* m_slidePanel = nullptr;
     EffectsImage* m_slideSurface = nullptr;
     std::unique_ptr<SlideShowPlayer> m_player;
