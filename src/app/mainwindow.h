@@ -18,6 +18,7 @@ namespace gd {
 
 class SettingsBox;
 class TScEdit;
+class TForm9;
 class Tlistform;
 
 // The pages of the editor, by position; the active page is the saver's kind.
@@ -37,6 +38,7 @@ public:
 
     // The windows created after this one that the editor's commands use.
     void attachWindows(Tlistform* effectsList, TScEdit* sceneEditor);
+    void attachDistributionDialog(TForm9* distributionDialog) { m_distributionDialog = distributionDialog; }
 
     RunMode runMode() const { return m_runMode; }
     const QString& launchSwitch() const { return m_launchSwitch; }
@@ -110,6 +112,7 @@ private:
     SettingsBox* m_settingsBox = nullptr;
     Tlistform* m_effectsList = nullptr;
     TScEdit* m_sceneEditor = nullptr;
+    TForm9* m_distributionDialog = nullptr;
 };
 
 } // namespace gd
