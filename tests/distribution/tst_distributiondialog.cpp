@@ -42,25 +42,26 @@ public:
         std::function<bool()> ready;
         std::function<void()> act;
     };
-    explicit Steps(QList<Step> steps) : m_steps(std::move(steps))
+    explicit Steps(QList<Step> steps) : m_steps(std::move(steps)) { poll(); }
+    bool done() const { return m_steps.isEmpty(); }
+
+private:
+    // A fresh single-shot timer for every poll: a step's action may open a
+    // modal window, and a timer does not fire again while its own slot runs.
+    void poll()
     {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_steps.isEmpty()) {
-                m_timer.stop();
-                return;
-            }
-            if (m_steps.first().ready()) {
+        if (m_steps.isEmpty())
+            return;
+        QTimer::singleShot(10, this, [this] {
+            poll();
+            if (!m_steps.isEmpty() && m_steps.first().ready()) {
                 const Step step = m_steps.takeFirst();
                 step.act();
             }
         });
-        m_timer.start(10);
     }
-    bool done() const { return m_steps.isEmpty(); }
 
-private:
     QList<Step> m_steps;
-    QTimer m_timer;
 };
 
 struct Fixture {
