@@ -49,6 +49,7 @@ InstallerWizard::InstallerWizard(const iscc::PayloadReader& reader, QIODevice& i
     setWizardStyle(QWizard::ModernStyle);
     setOption(QWizard::NoBackButtonOnLastPage);
     setOption(QWizard::NoBackButtonOnStartPage);
+    setOption(QWizard::NoCancelButtonOnLastPage);
     setMinimumSize(560, 400);
 
     auto* welcome = new QWizardPage;

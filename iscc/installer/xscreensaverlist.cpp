@@ -41,13 +41,17 @@ QStringList addXScreenSaverEntry(const QStringList& lines, const QString& entry)
     }
     const QString line = lines[at];
     const QString rest = line.mid(line.indexOf(ProgramsKey) + ProgramsKey.size()).trimmed();
+    if (rest == QStringLiteral("\\")) {
+        // The list goes on below: ours becomes its first entry, the user's line stays as it was.
+        result.insert(at + 1, QStringLiteral("\t\t") + entry + MoreFollows);
+        return result;
+    }
     result[at] = ProgramsKey + QStringLiteral("\t\\");
     if (rest.isEmpty()) {
         result.insert(at + 1, QStringLiteral("\t\t") + entry + LastEntry);
     } else {
         result.insert(at + 1, QStringLiteral("\t\t") + entry + MoreFollows);
-        if (rest != QStringLiteral("\\"))
-            result.insert(at + 2, QStringLiteral("\t\t") + rest);
+        result.insert(at + 2, QStringLiteral("\t\t") + rest);
     }
     return result;
 }
