@@ -23,6 +23,13 @@ public:
 
     // The chosen path, or an empty string when the user cancelled.
     virtual QString chooseOpenFile(QWidget* parent, const FileRequest& request) = 0;
+    // Several existing files at once, in the order the dialog gives them;
+    // empty when the user cancelled. By default the one-file dialog.
+    virtual QStringList chooseOpenFiles(QWidget* parent, const FileRequest& request)
+    {
+        const QString file = chooseOpenFile(parent, request);
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    }
     virtual QString chooseSaveFile(QWidget* parent, const FileRequest& request) = 0;
     virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& start) = 0;
 
@@ -35,5 +42,9 @@ public:
     static UserDialogs& instance();
     static void setInstance(UserDialogs* dialogs); // not owned; nullptr restores Qt's
 };
+
+// A filter of the form "Description (*.a;*.b)|*.a;*.b|..." (as
+// PictureFilter() builds it) in the dialogs' form, "Description (*.a *.b);;...".
+QString dialogFilter(const QString& pipeSeparatedFilter);
 
 } // namespace gd

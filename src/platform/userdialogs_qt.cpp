@@ -15,6 +15,11 @@ public:
         return QFileDialog::getOpenFileName(parent, request.title, request.folder, request.filter);
     }
 
+    QStringList chooseOpenFiles(QWidget* parent, const FileRequest& request) override
+    {
+        return QFileDialog::getOpenFileNames(parent, request.title, request.folder, request.filter);
+    }
+
     QString chooseSaveFile(QWidget* parent, const FileRequest& request) override
     {
         QFileDialog dialog(parent, request.title, request.folder, request.filter);
@@ -65,6 +70,22 @@ UserDialogs& UserDialogs::instance()
 void UserDialogs::setInstance(UserDialogs* dialogs)
 {
     installedDialogs = dialogs;
+}
+
+QString dialogFilter(const QString& pipeSeparatedFilter)
+{
+    const QStringList parts = pipeSeparatedFilter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+        if (open > 0)
+            description = description.left(open).trimmed();
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        entries << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return entries.join(QStringLiteral(";;"));
 }
 
 } // namespace gd

@@ -32,6 +32,12 @@ public:
         openRequests << request;
         return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
     }
+    // Several files: one answer whose paths are separated by line feeds.
+    QStringList chooseOpenFiles(QWidget* parent, const FileRequest& request) override
+    {
+        const QString answer = chooseOpenFile(parent, request);
+        return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('\n'));
+    }
     QString chooseSaveFile(QWidget*, const FileRequest& request) override
     {
         saveRequests << request;
