@@ -2,6 +2,7 @@
 // same checks, Save, staging, script, compiler run and wait as the editor's
 // " Create!" and its progress window.
 #include "jsonoutput.h"
+#include "programregistry.h"
 #include "toolcommand.h"
 
 #include "base/folders.h"
@@ -136,6 +137,7 @@ int runDistribute(const QStringList& args)
     const StagingPlan plan =
         planStaging(kind, document, commands.projectPath(), request, programFolder, saverExecutable);
 
+    programRegistry(); // the picture formats that a 3D package's textures may use
     PackageBuilder builder;
     QEventLoop loop;
     int status = ExitFailed;

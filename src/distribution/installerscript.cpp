@@ -57,7 +57,7 @@ QString scriptConstantArgument(const QString& value)
         switch (c.unicode()) {
         case '%': encoded += QLatin1String("%25"); break;
         case ',': encoded += QLatin1String("%2c"); break;
-        case '{': encoded += QLatin1String("%7b"); break;
+        case '{': encoded += QLatin1String("{{"); break;
         case '|': encoded += QLatin1String("%7c"); break;
         case '}': encoded += QLatin1String("%7d"); break;
         default: encoded += c;

@@ -27,8 +27,8 @@ QStringList afterInstallNoteLines(const DistributionRequest& request);
 // The quoting rules, exposed for their tests.
 QString scriptDirectiveValue(const QString& value);
 QString scriptParameterValue(const QString& value);
-// An argument inside a constant such as {cm:UninstallProgram,...}: braces,
-// commas, bars and percent signs are %-encoded.
+// An argument inside a constant such as {cm:UninstallProgram,...}: "{" is
+// doubled; "}", ",", "|" and "%" are %-encoded.
 QString scriptConstantArgument(const QString& value);
 
 } // namespace gd

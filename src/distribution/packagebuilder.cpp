@@ -3,10 +3,15 @@
 #include "base/failure.h"
 #include "base/folders.h"
 #include "base/linefile.h"
+#include "distribution/distributionchecks.h"
+#include "imaging/pictureformatregistry.h"
+#include "playback/textureexport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLoggingCategory>
 
 namespace gd {
@@ -35,6 +40,12 @@ bool isWritableFolder(const QString& folder)
 
 PackageBuilder::PackageBuilder(QObject* parent) : QObject(parent)
 {
+    // As before a 3D preview, with this machine's screen size in "3dtemp.dat".
+    m_exportTextures = [](const ProjectDocument& document, const QString& programFolder) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        gd::TextureExport::run(document, programFolder, screen ? screen->size() : QSize(),
+                           PictureFormatRegistry::instance());
+    };
     m_timer.setInterval(TickInterval);
     connect(&m_timer, &QTimer::timeout, this, &PackageBuilder::tick);
 }
@@ -77,6 +88,9 @@ void PackageBuilder::stage(const ProjectDocument& document)
 {
     const StagingPlan& p = m_plan;
     // Checked before anything is written, so a refusal leaves nothing behind.
+    // The title names folders that are cleared below: it must be one plain name.
+    if (const QStringList refusal = titleRefusal(p.settings.Title); !refusal.isEmpty())
+        throw Failure(refusal.join(QLatin1Char(' ')));
     if (!isWritableFolder(p.ProgramFolder))
         throw Failure(QStringLiteral("The program folder %1 is not writable.").arg(native(p.ProgramFolder)));
     if (!QFileInfo(p.CompilerPath).isExecutable())
@@ -85,8 +99,6 @@ void PackageBuilder::stage(const ProjectDocument& document)
         throw Failure(QStringLiteral("The output folder %1 is not writable.").arg(native(p.OutputFolder)));
 
     if (p.exportTextures) {
-        if (!m_exportTextures)
-            throw Failure(QStringLiteral("This program cannot prepare 3D textures."));
         m_exportTextures(document, p.ProgramFolder);
     }
     writeLines(p.NotePath, p.noteLines);

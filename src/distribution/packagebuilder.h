@@ -27,8 +27,9 @@ class PackageBuilder : public QObject {
     Q_OBJECT
 public:
     // Writes ProgramFolder/temp_photos/N.jpg and ProgramFolder/3dtemp.dat
-    // from the textures; throws Failure when it cannot.
-    using TextureExport = std::function<void(const ProjectDocument& document, const QString& programFolder)>;
+    // from the textures; throws Failure when it cannot. The 3D preview's
+    // export unless a test replaces it.
+    using TextureExporter = std::function<void(const ProjectDocument& document, const QString& programFolder)>;
 
     static constexpr int TickInterval = 1000;
     // Five minutes of ticks for the compiler to finish.
@@ -37,7 +38,7 @@ public:
     explicit PackageBuilder(QObject* parent = nullptr);
     ~PackageBuilder() override;
 
-    void setTextureExport(TextureExport exportTextures) { m_exportTextures = std::move(exportTextures); }
+    void setTextureExport(TextureExporter exportTextures) { m_exportTextures = std::move(exportTextures); }
     // Tests shorten the clock; the build itself keeps the documented values.
     void setTiming(int tickInterval, int compilerTickLimit);
 
@@ -63,7 +64,7 @@ private:
     QStringList compilerOutputTail() const;
 
     StagingPlan m_plan;
-    TextureExport m_exportTextures;
+    TextureExporter m_exportTextures;
     QTimer m_timer;
     QPointer<QProcess> m_compiler;
     QByteArray m_compilerOutput;

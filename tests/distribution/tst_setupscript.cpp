@@ -98,7 +98,7 @@ QString unquoteParameter(const QString& value)
 
 } // namespace
 
-class tst_InstallerScript : public QObject {
+class tst_SetupScript : public QObject {
     Q_OBJECT
 private slots:
     void slideShowScriptInOrder();
@@ -115,7 +115,7 @@ private slots:
     void noteLines();
 };
 
-void tst_InstallerScript::slideShowScriptInOrder()
+void tst_SetupScript::slideShowScriptInOrder()
 {
     const QStringList expected{
         "[Setup]",
@@ -149,7 +149,7 @@ void tst_InstallerScript::slideShowScriptInOrder()
              expected);
 }
 
-void tst_InstallerScript::optionalEntries_data()
+void tst_SetupScript::optionalEntries_data()
 {
     QTest::addColumn<QString>("webSite");
     QTest::addColumn<QString>("eMail");
@@ -164,7 +164,7 @@ void tst_InstallerScript::optionalEntries_data()
                                    << QStringList{"AppSupportURL"};
 }
 
-void tst_InstallerScript::optionalEntries()
+void tst_SetupScript::optionalEntries()
 {
     QFETCH(QString, webSite);
     QFETCH(QString, eMail);
@@ -180,7 +180,7 @@ void tst_InstallerScript::optionalEntries()
              1 + int(!webSite.isEmpty()) * 2 + int(!eMail.isEmpty()));
 }
 
-void tst_InstallerScript::scene3DTakesTheEngineFiles()
+void tst_SetupScript::scene3DTakesTheEngineFiles()
 {
     const QStringList lines = installerScriptLines(SaverKind::Scene3D, request(), kProgDir);
     const qsizetype first = lines.indexOf("Source: \"/opt/gd/temp/Beach.scr\"; DestDir: \"{sys}\"; Flags: ignoreversion");
@@ -201,7 +201,7 @@ void tst_InstallerScript::scene3DTakesTheEngineFiles()
     }
 }
 
-void tst_InstallerScript::flashTakesTheFlashBackend()
+void tst_SetupScript::flashTakesTheFlashBackend()
 {
     const QStringList lines = installerScriptLines(SaverKind::FlashMovie, request(), kProgDir);
     const qsizetype at = lines.indexOf(
@@ -212,7 +212,7 @@ void tst_InstallerScript::flashTakesTheFlashBackend()
     QVERIFY(!installerScriptLines(SaverKind::Scene3D, request(), kProgDir).join('\n').contains("flashplayer"));
 }
 
-void tst_InstallerScript::titleWithBlankGoesUnchanged()
+void tst_SetupScript::titleWithBlankGoesUnchanged()
 {
     DistributionRequest r = request();
     r.Title = "My Saver";
@@ -223,7 +223,7 @@ void tst_InstallerScript::titleWithBlankGoesUnchanged()
     QVERIFY(lines.contains("Source: \"/opt/gd/temp/My Saver.scr\"; DestDir: \"{sys}\"; Flags: ignoreversion"));
 }
 
-void tst_InstallerScript::hostileValuesStayOneEntry_data()
+void tst_SetupScript::hostileValuesStayOneEntry_data()
 {
     QTest::addColumn<QString>("value");
     QTest::newRow("quote") << "Ann \"the\" Saver";
@@ -239,7 +239,7 @@ void tst_InstallerScript::hostileValuesStayOneEntry_data()
     QTest::newRow("equals") << "a=b";
 }
 
-void tst_InstallerScript::hostileValuesStayOneEntry()
+void tst_SetupScript::hostileValuesStayOneEntry()
 {
     QFETCH(QString, value);
     const DistributionRequest plain = request("w", "e");
@@ -275,7 +275,7 @@ void tst_InstallerScript::hostileValuesStayOneEntry()
     QCOMPARE(appName.replace("{{", "{"), value);
 }
 
-void tst_InstallerScript::quotingRules_data()
+void tst_SetupScript::quotingRules_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("directive");
@@ -283,12 +283,12 @@ void tst_InstallerScript::quotingRules_data()
     QTest::addColumn<QString>("constantArgument");
     QTest::newRow("plain") << "Beach" << "Beach" << "\"Beach\"" << "Beach";
     QTest::newRow("quote") << "a\"b" << "\"a\"\"b\"" << "\"a\"\"b\"" << "a\"b";
-    QTest::newRow("brace") << "{x}" << "{x}" << "\"{{x}\"" << "%7bx%7d";
+    QTest::newRow("brace") << "{x}" << "{x}" << "\"{{x}\"" << "{{x%7d";
     QTest::newRow("blank at the end") << "x " << "\"x \"" << "\"x \"" << "x ";
     QTest::newRow("comma, bar, percent") << "a,b|c%" << "a,b|c%" << "\"a,b|c%\"" << "a%2cb%7cc%25";
 }
 
-void tst_InstallerScript::quotingRules()
+void tst_SetupScript::quotingRules()
 {
     QFETCH(QString, value);
     QFETCH(QString, directive);
@@ -299,7 +299,7 @@ void tst_InstallerScript::quotingRules()
     QCOMPARE(scriptConstantArgument(value), constantArgument);
 }
 
-void tst_InstallerScript::noteLines_data()
+void tst_SetupScript::noteLines_data()
 {
     QTest::addColumn<QString>("webSite");
     QTest::addColumn<QString>("eMail");
@@ -310,7 +310,7 @@ void tst_InstallerScript::noteLines_data()
     QTest::newRow("e-mail only") << "" << "a@b.c" << QStringList{"Publisher: Ann Smith", "E-mail: a@b.c", ""};
 }
 
-void tst_InstallerScript::noteLines()
+void tst_SetupScript::noteLines()
 {
     QFETCH(QString, webSite);
     QFETCH(QString, eMail);
@@ -321,5 +321,5 @@ void tst_InstallerScript::noteLines()
     QCOMPARE(afterInstallNoteLines(request(webSite, eMail)), head + tail);
 }
 
-QTEST_GUILESS_MAIN(tst_InstallerScript)
-#include "tst_installerscript.moc"
+QTEST_GUILESS_MAIN(tst_SetupScript)
+#include "tst_setupscript.moc"
