@@ -4,6 +4,8 @@
 #include "project/projectfile.h"
 
 #include <QDirIterator>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -107,15 +109,27 @@ void tst_DistributeEndToEnd::slideShowFromProjectToUninstall()
     QStringList data = QDir(saverFolder + "/" + title).entryList(QDir::Files, QDir::Name);
     QCOMPARE(data, (QStringList{"blue.png", "info.dat", "info2.dat", "red.png"}));
 
-    // The installed saver starts full screen with "/s" and keeps running until input ends it.
+    // The installed saver starts full screen with "/s" and shows the first
+    // slide (red, stretched over the screen) from its DataFolder.
     QProcess running;
     running.setProcessEnvironment(e.environment());
     running.start(saver, {"/s"});
     QVERIFY(running.waitForStarted());
-    QTest::qWait(3000);
-    QCOMPARE(running.state(), QProcess::Running);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    const QPoint centre = screen->geometry().center();
+    const bool red = QTest::qWaitFor(
+        [&] {
+            const QImage shot = screen->grabWindow(0).toImage();
+            const QColor colour = shot.pixelColor(centre);
+            return colour.red() > 200 && colour.green() < 60 && colour.blue() < 60;
+        },
+        15000);
+    const bool stillRunning = running.state() == QProcess::Running;
     running.kill();
     running.waitForFinished();
+    QVERIFY2(red, running.readAllStandardError().constData());
+    QVERIFY(stillRunning);
 
     const Result removed = e.run(installer, {"--silent", "--uninstall"});
     QVERIFY2(removed.exitCode == 0, removed.err.constData());
@@ -123,5 +137,5 @@ void tst_DistributeEndToEnd::slideShowFromProjectToUninstall()
     QCOMPARE(filesUnder(e.dataHome() + "/applications"), QStringList());
 }
 
-QTEST_GUILESS_MAIN(tst_DistributeEndToEnd)
+QTEST_MAIN(tst_DistributeEndToEnd)
 #include "tst_distributeendtoend.moc"

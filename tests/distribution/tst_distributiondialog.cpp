@@ -64,6 +64,27 @@ private:
     QList<Step> m_steps;
 };
 
+// The user's two steps of a build: type the required fields and press
+// " Create!"; once the installer is done, press " OK".
+template <typename F>
+QList<Steps::Step> buildSteps(F& f, const QString& title, std::function<void()> beforeOk = {})
+{
+    return {
+        {[&f] { return f.dialog().isVisible(); },
+         [&f, title] {
+             type(&f.dialog(), "author", "Ann");
+             type(&f.dialog(), "title", title);
+             press(&f.dialog(), "abcPicBtn6");
+         }},
+        {[&f] { return f.progress().template findChild<QPushButton*>("abcPicBtn3vv")->isEnabled(); },
+         [&f, beforeOk] {
+             if (beforeOk)
+                 beforeOk();
+             press(&f.progress(), "abcPicBtn3vv");
+         }},
+    };
+}
+
 struct Fixture {
     ScriptedDialogs dialogs;
     RecordingShell shell;
@@ -174,20 +195,10 @@ void tst_DistributionDialog::slideShowBuildToTheInstallQuestion()
     QDir::setCurrent(f.media.path());
     int progressWhenDone = -1;
     QString captionWhenDone;
-    Steps steps({
-        {[&] { return f.dialog().isVisible(); },
-         [&] {
-             type(&f.dialog(), "author", "Ann");
-             type(&f.dialog(), "title", "My Saver");
-             press(&f.dialog(), "abcPicBtn6");
-         }},
-        {[&] { return f.progress().findChild<QPushButton*>("abcPicBtn3vv")->isEnabled(); },
-         [&] {
-             progressWhenDone = f.progress().progress();
-             captionWhenDone = f.progress().windowTitle();
-             press(&f.progress(), "abcPicBtn3vv");
-         }},
-    });
+    Steps steps(buildSteps(f, "My Saver", [&] {
+        progressWhenDone = f.progress().progress();
+        captionWhenDone = f.progress().windowTitle();
+    }));
     f.main().buildCommand();
     QDir::setCurrent(previous);
     QVERIFY(steps.done());
@@ -252,16 +263,7 @@ void tst_DistributionDialog::scene3DProjectIsSavedWithoutSlides()
     f.main().selectPage(EditorPage::Scene3D);
     const QString project = f.media.filePath("scene.gld");
     f.main().projectCommands().setProjectPath(project);
-    Steps steps({
-        {[&] { return f.dialog().isVisible(); },
-         [&] {
-             type(&f.dialog(), "author", "Ann");
-             type(&f.dialog(), "title", "Scene");
-             press(&f.dialog(), "abcPicBtn6");
-         }},
-        {[&] { return f.progress().findChild<QPushButton*>("abcPicBtn3vv")->isEnabled(); },
-         [&] { press(&f.progress(), "abcPicBtn3vv"); }},
-    });
+    Steps steps(buildSteps(f, "Scene"));
     f.main().buildCommand();
     QVERIFY(steps.done());
     ProjectDocument saved = ProjectDocument::atProgramStart();
@@ -278,19 +280,7 @@ void tst_DistributionDialog::failedCompileCanBeClosed()
     f.main().selectPage(EditorPage::VideoMovie);
     f.main().projectCommands().setProjectPath(f.media.filePath("v.gld"));
     QString caption;
-    Steps steps({
-        {[&] { return f.dialog().isVisible(); },
-         [&] {
-             type(&f.dialog(), "author", "Ann");
-             type(&f.dialog(), "title", "Clip");
-             press(&f.dialog(), "abcPicBtn6");
-         }},
-        {[&] { return f.progress().findChild<QPushButton*>("abcPicBtn3vv")->isEnabled(); },
-         [&] {
-             caption = f.progress().windowTitle();
-             press(&f.progress(), "abcPicBtn3vv");
-         }},
-    });
+    Steps steps(buildSteps(f, "Clip", [&] { caption = f.progress().windowTitle(); }));
     f.main().buildCommand();
     QVERIFY(steps.done());
     QCOMPARE(caption, " Installer not made");

@@ -69,10 +69,8 @@ private slots:
     void slideShowPackageHasSevenFiles();
     void copiesNeverOverwriteAndPassOverMissingFiles();
     void leftoversAreClearedFirst();
-    void failedCompileIsReportedAndPackageRemoved();
-    void compilerThatHangsIsStoppedAtTheLimit();
-    void compilerThatMakesNothing();
-    void missingCompilerWritesNothing();
+    void compilerFailuresAreReported_data();
+    void compilerFailuresAreReported();
     void unwritableProgramFolderWritesNothing();
     void scene3DExportsTexturesFirst();
 };
@@ -160,26 +158,33 @@ void tst_PackageBuilder::leftoversAreClearedFirst()
     QVERIFY(!QFileInfo::exists(folder.filePath("temp")));
 }
 
-void tst_PackageBuilder::failedCompileIsReportedAndPackageRemoved()
+void tst_PackageBuilder::compilerFailuresAreReported_data()
 {
-    FakeProgramFolder folder(CompilerBehaviour::Fails);
-    Media media;
-    ProjectDocument d = ProjectDocument::atProgramStart();
-    d.Slides = {media.make("one.jpg")};
-    Run run;
-    QVERIFY(run.go(planStaging(SaverKind::SlideShow, d, media.make("p.gld"), request(folder), folder.path(),
-                               folder.saver()),
-                   d));
-    QVERIFY(run.installer.isEmpty());
-    QCOMPARE(run.failure.value(0), "The installer compiler failed (exit status 2).");
-    QVERIFY(run.failure.contains("setup.iss line 7: unknown directive"));
-    QVERIFY(!QFileInfo::exists(folder.filePath("temp")));
-    QVERIFY(!run.builder.isRunning());
+    QTest::addColumn<int>("behaviour");
+    QTest::addColumn<bool>("compilerMissing");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QString>("compilerMessage");
+    QTest::newRow("script refused") << int(CompilerBehaviour::Fails) << false
+                                    << "The installer compiler failed (exit status 2)."
+                                    << "setup.iss line 7: unknown directive";
+    QTest::newRow("no end within the limit") << int(CompilerBehaviour::Hangs) << false
+                                             << "The installer compiler did not finish within 5 minutes." << "";
+    QTest::newRow("exits without an installer") << int(CompilerBehaviour::MakesNothing) << false
+                                                << "The installer compiler finished without making" << "";
+    // Nothing is written at all: not even the note.
+    QTest::newRow("compiler missing") << int(CompilerBehaviour::Succeeds) << true << "The installer cannot be built:"
+                                      << "";
 }
 
-void tst_PackageBuilder::compilerThatHangsIsStoppedAtTheLimit()
+void tst_PackageBuilder::compilerFailuresAreReported()
 {
-    FakeProgramFolder folder(CompilerBehaviour::Hangs);
+    QFETCH(int, behaviour);
+    QFETCH(bool, compilerMissing);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, compilerMessage);
+    FakeProgramFolder folder{CompilerBehaviour(behaviour)};
+    if (compilerMissing)
+        QFile::remove(folder.compiler());
     Media media;
     ProjectDocument d = ProjectDocument::atProgramStart();
     d.Slides = {media.make("one.jpg")};
@@ -187,37 +192,14 @@ void tst_PackageBuilder::compilerThatHangsIsStoppedAtTheLimit()
     QVERIFY(run.go(planStaging(SaverKind::SlideShow, d, media.make("p.gld"), request(folder), folder.path(),
                                folder.saver()),
                    d));
-    QCOMPARE(run.failure.value(0), "The installer compiler did not finish within 5 minutes.");
+    QVERIFY(run.installer.isEmpty());
+    QVERIFY2(run.failure.value(0).startsWith(firstLine), qPrintable(run.failure.join('\n')));
+    if (!compilerMessage.isEmpty())
+        QVERIFY(run.failure.contains(compilerMessage));
+    if (compilerMissing)
+        QVERIFY(!QFileInfo::exists(folder.filePath("showafterinst.txt")));
     QVERIFY(!QFileInfo::exists(folder.filePath("temp")));
-}
-
-void tst_PackageBuilder::compilerThatMakesNothing()
-{
-    FakeProgramFolder folder(CompilerBehaviour::MakesNothing);
-    Media media;
-    ProjectDocument d = ProjectDocument::atProgramStart();
-    d.Slides = {media.make("one.jpg")};
-    Run run;
-    QVERIFY(run.go(planStaging(SaverKind::SlideShow, d, media.make("p.gld"), request(folder), folder.path(),
-                               folder.saver()),
-                   d));
-    QVERIFY(run.failure.value(0).startsWith("The installer compiler finished without making "));
-}
-
-void tst_PackageBuilder::missingCompilerWritesNothing()
-{
-    FakeProgramFolder folder;
-    QFile::remove(folder.compiler());
-    Media media;
-    ProjectDocument d = ProjectDocument::atProgramStart();
-    d.Slides = {media.make("one.jpg")};
-    Run run;
-    QVERIFY(run.go(planStaging(SaverKind::SlideShow, d, media.make("p.gld"), request(folder), folder.path(),
-                               folder.saver()),
-                   d));
-    QVERIFY(run.failure.join(' ').contains("installer compiler"));
-    QVERIFY(!QFileInfo::exists(folder.filePath("showafterinst.txt")));
-    QVERIFY(!QFileInfo::exists(folder.filePath("temp")));
+    QVERIFY(!run.builder.isRunning());
 }
 
 void tst_PackageBuilder::unwritableProgramFolderWritesNothing()
