@@ -9,6 +9,8 @@
 #include "base/failureguard.h"
 #include "base/numbers.h"
 #include "base/programrandom.h"
+#include "distribution/distributionchecks.h"
+#include "distribution/distributiondialog.h"
 #include "editors/documentpage.h"
 #include "editors/effectslistwindow.h"
 #include "editors/filedrops.h"
@@ -483,10 +485,22 @@ void TForm1::previewCommand()
 
 void TForm1::buildCommand()
 {
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (auto* page = qobject_cast<DocumentPage*>(m_pages->widget(i)))
+            page->stopTryOut();
+    }
     if (activePage() == EditorPage::Music) {
         UserDialogs::instance().warning(this, {QStringLiteral("Select screensaver mode at first")});
         return;
     }
+    // Pages 0-3 are the kinds 1-4.
+    const auto kind = SaverKind(int(activePage()) + 1);
+    if (const QStringList warning = missingContentWarning(kind, m_document); !warning.isEmpty()) {
+        UserDialogs::instance().warning(this, warning);
+        return;
+    }
+    if (m_distributionDialog)
+        m_distributionDialog->runBuild(this, kind, m_document, m_commands);
 }
 
 void TForm1::helpContentCommand()

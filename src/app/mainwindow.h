@@ -27,6 +27,7 @@ class SlideShowPage;
 class SlideShowPlayer;
 class TForm2;
 class TScEdit;
+class TForm9;
 class Tlistform;
 
 // The main window: the editor, the settings box or the player surface,
@@ -43,6 +44,7 @@ public:
 
     // The windows created after this one that the editor's commands use.
     void attachWindows(Tlistform* effectsList, TScEdit* sceneEditor);
+    void attachDistributionDialog(TForm9* distributionDialog) { m_distributionDialog = distributionDialog; }
     // The slide show's preview window, which the slide timer also draws into.
     void attachSlidePreview(TForm2* slidePreview);
 
@@ -147,6 +149,7 @@ private:
     std::unique_ptr<MusicPlaylistHost> m_saverMusic; // the running saver's music
     Tlistform* m_effectsList = nullptr;
     TScEdit* m_sceneEditor = nullptr;
+    TForm9* m_distributionDialog = nullptr;
 };
 
 } // namespace gd
