@@ -10,16 +10,21 @@
 #include "base/numbers.h"
 #include "base/programrandom.h"
 #include "editors/documentpage.h"
+#include "editors/editormediaplayer.h"
 #include "editors/effectslistwindow.h"
+#include "editors/musicpage.h"
+#include "editors/videopage.h"
 #include "effects/colornames.h"
 #include "effects/effectsimage.h"
 #include "imaging/pictureformatregistry.h"
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
+#include "playback/musicplaylist.h"
 #include "playback/previewdispatcher.h"
 #include "playback/saverinputwatch.h"
 #include "playback/slideshowplayer.h"
 #include "playback/slideshowpreviewwindow.h"
+#include "playback/videoplayerwindow.h"
 #include "project/installedproject.h"
 #include "project/saversettingsfile.h"
 #include "sceneeditor/sceneeditordialog.h"
@@ -140,8 +145,15 @@ void TForm1::createComponents()
     m_pages->setObjectName(QStringLiteral("pageContainer"));
     m_pages->setFrameShape(QFrame::NoFrame);
     m_pages->setGeometry(inClient(kPageContainer));
+    m_editorMedia = std::make_unique<EditorMediaPlayer>();
     for (const char* name : kPageNames) {
-        auto* page = new QWidget(m_pages);
+        QWidget* page = nullptr;
+        if (qstrcmp(name, "videoPage") == 0)
+            page = new VideoPage(m_document, *m_editorMedia, m_pages);
+        else if (qstrcmp(name, "musicPage") == 0)
+            page = new MusicPage(m_document, *m_editorMedia, m_pages);
+        else
+            page = new QWidget(m_pages);
         page->setObjectName(QString::fromLatin1(name));
         m_pages->addWidget(page);
     }
@@ -385,6 +397,12 @@ void TForm1::startInstalledSaver()
 {
     if (m_saverSurface)
         m_saverSurface->start(m_document);
+    // The saver's music, whatever the kind: only in Saver and when the end
+    // user left it on.
+    if (m_runMode == RunMode::Saver && m_saverValues.musicEnabled) {
+        m_saverMusic = std::make_unique<MusicPlaylistHost>(10, this);
+        m_saverMusic->start(m_document.MusicFiles, m_document.RestartMusic);
+    }
     const std::optional<int> duration = parseInteger(m_document.EffectDuration);
     if (!duration)
         throw Failure(QStringLiteral("effect duration is not a number"));
@@ -445,9 +463,12 @@ void TForm1::previewCommand()
         if (m_slidePreview)
             m_slidePreview->runPreview(m_document);
         return;
+    case EditorPage::VideoMovie:
+        if (m_videoPreview)
+            m_videoPreview->runPreview(m_document);
+        return;
     case EditorPage::Scene3D:
     case EditorPage::FlashMovie:
-    case EditorPage::VideoMovie:
     case EditorPage::Music:
         return;
     }

@@ -19,13 +19,16 @@ class QStackedWidget;
 
 namespace gd {
 
+class EditorMediaPlayer;
 class EffectsImage;
+class MusicPlaylistHost;
 class SaverInputWatch;
 class SettingsBox;
 class SlideShowPlayer;
 class TForm2;
 class TScEdit;
 class Tlistform;
+class Tvideoform;
 
 // The main window: the editor, the settings box or the player surface,
 // depending on the run mode fixed while it is created.
@@ -43,6 +46,8 @@ public:
     void attachWindows(Tlistform* effectsList, TScEdit* sceneEditor);
     // The slide show's preview window, which the slide timer also draws into.
     void attachSlidePreview(TForm2* slidePreview);
+    // The video preview window, which the Preview command runs on the video page.
+    void attachVideoPreview(Tvideoform* videoPreview) { m_videoPreview = videoPreview; }
 
     // The creation of the build progress window: an installed saver ("/s",
     // "/p") loads its project from the DataFolder, points its slides and
@@ -135,6 +140,9 @@ private:
     EffectsImage* m_slideSurface = nullptr;
     std::unique_ptr<SlideShowPlayer> m_player;
     TForm2* m_slidePreview = nullptr;
+    Tvideoform* m_videoPreview = nullptr;
+    std::unique_ptr<EditorMediaPlayer> m_editorMedia;
+    std::unique_ptr<MusicPlaylistHost> m_saverMusic; // mp2 and Timer2 of the running saver
     SaverRunValues m_saverValues;
     std::unique_ptr<SaverSurface> m_saverSurface;
     std::unique_ptr<SaverInputWatch> m_unconfiguredSaverWatch;

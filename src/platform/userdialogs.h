@@ -23,6 +23,13 @@ public:
 
     // The chosen path, or an empty string when the user cancelled.
     virtual QString chooseOpenFile(QWidget* parent, const FileRequest& request) = 0;
+    // Several files at once, in the order chosen; empty when cancelled. A
+    // dialog that can only give one file answers with that one.
+    virtual QStringList chooseOpenFiles(QWidget* parent, const FileRequest& request)
+    {
+        const QString file = chooseOpenFile(parent, request);
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    }
     virtual QString chooseSaveFile(QWidget* parent, const FileRequest& request) = 0;
     virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& start) = 0;
 

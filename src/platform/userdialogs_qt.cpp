@@ -15,6 +15,11 @@ public:
         return QFileDialog::getOpenFileName(parent, request.title, request.folder, request.filter);
     }
 
+    QStringList chooseOpenFiles(QWidget* parent, const FileRequest& request) override
+    {
+        return QFileDialog::getOpenFileNames(parent, request.title, request.folder, request.filter);
+    }
+
     QString chooseSaveFile(QWidget* parent, const FileRequest& request) override
     {
         QFileDialog dialog(parent, request.title, request.folder, request.filter);

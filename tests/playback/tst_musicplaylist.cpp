@@ -1,6 +1,9 @@
 #include "playback/musicplaylist.h"
 
+#include "common/mediafixtures.h"
 #include "common/scriptedmediaplayer.h"
+
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -38,6 +41,7 @@ private slots:
     void logsEachTrackAndFinished();
     void hostCreatesThePlayerOnlyForMusicAndPollsOnItsTimer();
     void hostIntervalIsTheWindowsPollInterval();
+    void realBackendsPlayTheListInOrder();
 };
 
 void tst_MusicPlaylist::playsTheListByTheRule_data()
@@ -208,6 +212,29 @@ void tst_MusicPlaylist::hostIntervalIsTheWindowsPollInterval()
     MusicPlaylistHost video(20);
     QCOMPARE(slideShow.interval(), 10);
     QCOMPARE(video.interval(), 20);
+}
+
+void tst_MusicPlaylist::realBackendsPlayTheListInOrder()
+{
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("one tone.wav"), mid = dir.filePath("two.mid"), mp3 = dir.filePath("three.mp3");
+    QVERIFY(gd::test::makeWav(wav, 0.3));
+    QVERIFY(gd::test::writeBytes(mid, gd::test::writeMidi({{0, 500000}}, 240))); // 250 ms
+    QVERIFY(gd::test::makeMp3(mp3, 0.3));
+
+    QLoggingCategory::setFilterRules(QStringLiteral("glimmerdeck.music.debug=true"));
+    g_musicLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMusicLog);
+    MusicPlaylistHost host(10);
+    host.start({wav, mid, mp3}, false);
+    QTRY_VERIFY_WITH_TIMEOUT(host.finished() && host.player()->trackHasEnded(), 20000);
+    QTest::qWait(100); // a few more polls: nothing more starts
+    host.stop();
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    QCOMPARE(g_musicLog, (QStringList{"play 0 " + wav, "play 1 " + mid, "finished", "play 2 " + mp3}));
+    QCOMPARE(host.player()->status(), MediaPlayer::Status::Closed);
 }
 
 QTEST_MAIN(tst_MusicPlaylist)

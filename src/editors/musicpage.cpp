@@ -1,0 +1,237 @@
+#include "editors/musicpage.h"
+
+#include "base/failureguard.h"
+#include "editors/editormediaplayer.h"
+#include "platform/userdialogs.h"
+
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace gd {
+
+namespace {
+
+QGroupBox* group(const QString& title, const QRect& geometry, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    box->setGeometry(geometry);
+    return box;
+}
+
+} // namespace
+
+MusicPage::MusicPage(ProjectDocument& document, EditorMediaPlayer& mediaPlayer, QWidget* parent)
+    : DocumentPage(document, parent), m_media(mediaPlayer)
+{
+    setObjectName(QStringLiteral("musicPage"));
+    setAcceptDrops(true);
+
+    auto* listBox = group(QStringLiteral(" Music files"), {6, 2, 300, 236}, this);
+    mu = new QListWidget(listBox);
+    mu->setObjectName(QStringLiteral("mu"));
+    mu->setSelectionMode(QAbstractItemView::SingleSelection);
+    mu->setGeometry(8, 20, 284, 208);
+    mu->setAcceptDrops(false); // drops go to the page
+
+    const struct {
+        QPushButton** button;
+        const char* caption;
+        void (MusicPage::*action)();
+    } buttons[] = {
+        {&addButton, "Add file", &MusicPage::addFiles},
+        {&deleteButton, "Delete file", &MusicPage::deleteFile},
+        {&upButton, "Move up", nullptr},
+        {&downButton, "Move down", nullptr},
+        {&playButton, "Play music", &MusicPage::playMusic},
+        {&stopButton, "Stop music", &MusicPage::stopMusic},
+    };
+    int y = 22;
+    for (const auto& entry : buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(entry.caption), this);
+        button->setGeometry(312, y, 110, 30);
+        y += entry.button == &downButton ? 48 : 36;
+        *entry.button = button;
+        if (entry.action)
+            connect(button, &QPushButton::clicked, this,
+                    [this, action = entry.action] { runGuarded("music page", [&] { (this->*action)(); }); });
+    }
+    connect(upButton, &QPushButton::clicked, this, [this] { moveSelected(-1); });
+    connect(downButton, &QPushButton::clicked, this, [this] { moveSelected(1); });
+
+    auto* settings = group(QStringLiteral("Music Settings"), {6, 242, 300, 50}, this);
+    restartBox = new QCheckBox(QStringLiteral("Restart playing music list when finished"), settings);
+    restartBox->setGeometry(10, 20, 284, 24);
+    connect(restartBox, &QCheckBox::toggled, this, [this](bool on) { this->document().RestartMusic = on; });
+
+    auto* advice = group(QStringLiteral("Advice"), {6, 296, 596, 68}, this);
+    auto* adviceText = new QLabel(QStringLiteral("Don't use big audio files if you don't want to get a huge installer.\n"
+                                                 "We recommend to use MIDI as the smallest audio format."),
+                                  advice);
+    adviceText->setGeometry(10, 18, 580, 44);
+
+    auto* progress = group(QStringLiteral(" Play progress"), {430, 2, 172, 236}, this);
+    progressPanel = new QWidget(progress);
+    progressPanel->setObjectName(QStringLiteral("MusicProgressPanel"));
+    progressPanel->setGeometry(8, 22, 156, 120);
+    auto* layout = new QVBoxLayout(progressPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    trackLabel = new QLabel(QStringLiteral("None music"), progressPanel);
+    trackLabel->setAlignment(Qt::AlignCenter);
+    trackLabel->setAutoFillBackground(true);
+    trackLabel->setWordWrap(true);
+    trackLabel->setMinimumHeight(44);
+    QPalette onBlack = trackLabel->palette();
+    onBlack.setColor(QPalette::Window, Qt::black);
+    onBlack.setColor(QPalette::WindowText, Qt::white);
+    trackLabel->setPalette(onBlack);
+    progressBar = new QProgressBar(progressPanel);
+    progressBar->setTextVisible(false);
+    lengthLine = new QLabel(QStringLiteral("file size: 0 bytes"), progressPanel);
+    lengthLine->setAlignment(Qt::AlignCenter);
+    lengthLine->setWordWrap(true);
+    layout->addWidget(trackLabel);
+    layout->addWidget(progressBar);
+    layout->addWidget(lengthLine);
+    layout->addStretch();
+    progressPanel->hide();
+
+    progressTimer.setInterval(20);
+    connect(&progressTimer, &QTimer::timeout, this, [this] { runGuarded("music progress", [this] { progressTick(); }); });
+
+    documentReplaced();
+}
+
+void MusicPage::documentReplaced()
+{
+    showList(-1);
+    const QSignalBlocker blocker(restartBox);
+    restartBox->setChecked(document().RestartMusic);
+}
+
+void MusicPage::showList(int selected)
+{
+    mu->clear();
+    mu->addItems(document().MusicFiles);
+    mu->setCurrentRow(clampListPosition(selected, mu->count()));
+    if (selected < 0)
+        mu->clearSelection();
+}
+
+bool MusicPage::isMusicFileName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("mid") || suffix == QLatin1String("mp3") || suffix == QLatin1String("wav");
+}
+
+void MusicPage::addFiles()
+{
+    m_media.close(); // ends a music or video try-out; the panel stays as it is
+    UserDialogs::FileRequest request;
+    request.title = QStringLiteral("Add music file");
+    request.filter = QStringLiteral("Music formats (wav, mp3, mid) (*.mid *.mp3 *.wav)");
+    appendFiles(UserDialogs::instance().chooseOpenFiles(this, request));
+}
+
+void MusicPage::appendFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    const int selected = mu->selectedItems().isEmpty() ? -1 : mu->currentRow();
+    document().MusicFiles += paths; // as chosen, case kept
+    showList(selected);
+}
+
+void MusicPage::deleteFile()
+{
+    if (mu->selectedItems().isEmpty())
+        return;
+    document().MusicFiles.removeAt(mu->currentRow());
+    showList(-1);
+}
+
+void MusicPage::moveSelected(int step)
+{
+    if (mu->selectedItems().isEmpty())
+        return;
+    const int from = mu->currentRow();
+    const int to = from + step;
+    if (to < 0 || to >= mu->count())
+        return;
+    document().MusicFiles.swapItemsAt(from, to);
+    showList(to);
+}
+
+void MusicPage::playMusic()
+{
+    if (mu->count() == 0 || mu->selectedItems().isEmpty())
+        return;
+    const QString path = document().MusicFiles.at(mu->currentRow());
+    progressPanel->show();
+    progressBar->setValue(0);
+    MediaPlayer& player = m_media.player();
+    player.close();
+    player.setFileName(path);
+    if (!player.open()) {
+        progressTimer.stop();
+        return; // nothing said: the panel shows the bar at 0 and the previous lines
+    }
+    player.play();
+    trackLabel->setText(QFileInfo(path).fileName());
+    // Milliseconds; 0 until the player has read the length (see progressTick).
+    lengthLine->setText(QStringLiteral("Track length: %1").arg(player.length()));
+    progressTimer.start();
+}
+
+void MusicPage::stopMusic()
+{
+    if (mu->count() == 0 || mu->selectedItems().isEmpty())
+        return;
+    stopTryOut();
+}
+
+void MusicPage::stopTryOut()
+{
+    m_media.close();
+    progressTimer.stop();
+    progressPanel->hide();
+}
+
+void MusicPage::progressTick()
+{
+    MediaPlayer& player = m_media.player();
+    // After another action closed the shared player the bar rests at 0.
+    const qint64 length = player.length();
+    progressBar->setMaximum(int(std::min<qint64>(length, std::numeric_limits<int>::max())));
+    progressBar->setValue(int(std::min<qint64>(player.position(), progressBar->maximum())));
+    // The length becomes known a moment after open for some formats.
+    if (length > 0 && player.fileName() == document().MusicFiles.value(mu->currentRow()))
+        lengthLine->setText(QStringLiteral("Track length: %1").arg(length));
+}
+
+void MusicPage::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MusicPage::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile() && isMusicFileName(url.toLocalFile()))
+            paths << url.toLocalFile();
+    appendFiles(paths);
+    event->acceptProposedAction();
+}
+
+} // namespace gd
