@@ -131,6 +131,10 @@ void tst_MusicPage::dropTakesOnlyMusicFiles()
     data.setUrls({QUrl::fromLocalFile("/m/One.MP3"), QUrl::fromLocalFile("/m/notes.txt"),
                   QUrl::fromLocalFile("/m/été two.mid"), QUrl("https://example.org/x.wav"),
                   QUrl::fromLocalFile("/m/three.wav")});
+    // As a file manager's drag arrives: enter, then drop.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_page.get(), &enter);
+    QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_page.get(), &drop);
     QCOMPARE(m_document.MusicFiles, (QStringList{"/m/One.MP3", "/m/été two.mid", "/m/three.wav"}));

@@ -19,6 +19,7 @@ class tst_VideoPage : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void kilobyteFigureRoundsHalvesToEven_data();
     void kilobyteFigureRoundsHalvesToEven();
     void openShowsTheInformationBlock();
@@ -47,9 +48,16 @@ void tst_VideoPage::initTestCase()
     QVERIFY(QFile::rename(m_dir.filePath("clip.avi"), m_clip));
 }
 
+void tst_VideoPage::cleanup()
+{
+    // Dialogs and shell deregister themselves: the old ones go before new ones come.
+    m_page.reset();
+    m_dialogs.reset();
+    m_shell.reset();
+}
+
 void tst_VideoPage::init()
 {
-    m_page.reset();
     m_document = ProjectDocument::atProgramStart();
     auto player = std::make_unique<ScriptedMediaPlayer>();
     m_player = player.get();
