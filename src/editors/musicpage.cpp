@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -46,18 +47,19 @@ MusicPage::MusicPage(ProjectDocument& document, EditorMediaPlayer& mediaPlayer, 
     const struct {
         QPushButton** button;
         const char* caption;
+        QStyle::StandardPixmap icon;
         void (MusicPage::*action)();
     } buttons[] = {
-        {&addButton, "Add file", &MusicPage::addFiles},
-        {&deleteButton, "Delete file", &MusicPage::deleteFile},
-        {&upButton, "Move up", nullptr},
-        {&downButton, "Move down", nullptr},
-        {&playButton, "Play music", &MusicPage::playMusic},
-        {&stopButton, "Stop music", &MusicPage::stopMusic},
+        {&addButton, "Add file", QStyle::SP_FileDialogNewFolder, &MusicPage::addFiles},
+        {&deleteButton, "Delete file", QStyle::SP_TrashIcon, &MusicPage::deleteFile},
+        {&upButton, "Move up", QStyle::SP_ArrowUp, nullptr},
+        {&downButton, "Move down", QStyle::SP_ArrowDown, nullptr},
+        {&playButton, "Play music", QStyle::SP_MediaPlay, &MusicPage::playMusic},
+        {&stopButton, "Stop music", QStyle::SP_MediaStop, &MusicPage::stopMusic},
     };
     int y = 22;
     for (const auto& entry : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(entry.caption), this);
+        auto* button = new QPushButton(style()->standardIcon(entry.icon), QString::fromLatin1(entry.caption), this);
         button->setGeometry(312, y, 110, 30);
         y += entry.button == &downButton ? 48 : 36;
         *entry.button = button;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 namespace gd {
@@ -66,15 +67,19 @@ VideoPage::VideoPage(ProjectDocument& document, EditorMediaPlayer& mediaPlayer, 
     const struct {
         QPushButton** button;
         const char* caption;
+        QStyle::StandardPixmap icon;
         void (VideoPage::*action)();
     } buttons[] = {
-        {&openButton, "Open video", &VideoPage::openVideo},   {&closeButton, "Close video", &VideoPage::closeVideo},
-        {&editButton, "Edit video", &VideoPage::editVideo},   {&playButton, "Play video", &VideoPage::playVideo},
-        {&stopButton, "Stop video", &VideoPage::stopVideo},   {&restartButton, "Restart video", &VideoPage::restartVideo},
+        {&openButton, "Open video", QStyle::SP_DialogOpenButton, &VideoPage::openVideo},
+        {&closeButton, "Close video", QStyle::SP_DialogCloseButton, &VideoPage::closeVideo},
+        {&editButton, "Edit video", QStyle::SP_FileDialogContentsView, &VideoPage::editVideo},
+        {&playButton, "Play video", QStyle::SP_MediaPlay, &VideoPage::playVideo},
+        {&stopButton, "Stop video", QStyle::SP_MediaStop, &VideoPage::stopVideo},
+        {&restartButton, "Restart video", QStyle::SP_BrowserReload, &VideoPage::restartVideo},
     };
     int y = 10;
     for (const auto& entry : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(entry.caption), this);
+        auto* button = new QPushButton(style()->standardIcon(entry.icon), QString::fromLatin1(entry.caption), this);
         button->setGeometry(312, y, 110, 30);
         y += 36;
         *entry.button = button;
