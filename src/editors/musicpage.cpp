@@ -37,11 +37,11 @@ MusicPage::MusicPage(ProjectDocument& document, EditorMediaPlayer& mediaPlayer, 
     setObjectName(QStringLiteral("musicPage"));
     setAcceptDrops(true);
 
-    auto* listBox = group(QStringLiteral(" Music files"), {6, 2, 300, 236}, this);
+    auto* listBox = group(QStringLiteral(" Music files"), {6, 2, 300, 200}, this);
     mu = new QListWidget(listBox);
     mu->setObjectName(QStringLiteral("mu"));
     mu->setSelectionMode(QAbstractItemView::SingleSelection);
-    mu->setGeometry(8, 20, 284, 208);
+    mu->setGeometry(8, 20, 284, 172);
     mu->setAcceptDrops(false); // drops go to the page
 
     const struct {
@@ -57,11 +57,11 @@ MusicPage::MusicPage(ProjectDocument& document, EditorMediaPlayer& mediaPlayer, 
         {&playButton, "Play music", QStyle::SP_MediaPlay, &MusicPage::playMusic},
         {&stopButton, "Stop music", QStyle::SP_MediaStop, &MusicPage::stopMusic},
     };
-    int y = 22;
+    int y = 8;
     for (const auto& entry : buttons) {
         auto* button = new QPushButton(style()->standardIcon(entry.icon), QString::fromLatin1(entry.caption), this);
         button->setGeometry(312, y, 110, 30);
-        y += entry.button == &downButton ? 48 : 36;
+        y += 33;
         *entry.button = button;
         if (entry.action)
             connect(button, &QPushButton::clicked, this,
@@ -70,21 +70,22 @@ MusicPage::MusicPage(ProjectDocument& document, EditorMediaPlayer& mediaPlayer, 
     connect(upButton, &QPushButton::clicked, this, [this] { moveSelected(-1); });
     connect(downButton, &QPushButton::clicked, this, [this] { moveSelected(1); });
 
-    auto* settings = group(QStringLiteral("Music Settings"), {6, 242, 300, 50}, this);
+    auto* settings = group(QStringLiteral("Music Settings"), {6, 206, 330, 48}, this);
     restartBox = new QCheckBox(QStringLiteral("Restart playing music list when finished"), settings);
-    restartBox->setGeometry(10, 20, 284, 24);
+    restartBox->setGeometry(10, 20, 314, 24);
     connect(restartBox, &QCheckBox::toggled, this, [this](bool on) { this->document().RestartMusic = on; });
 
-    auto* advice = group(QStringLiteral("Advice"), {6, 296, 596, 68}, this);
+    auto* advice = group(QStringLiteral("Advice"), {6, 258, 330, 84}, this);
     auto* adviceText = new QLabel(QStringLiteral("Don't use big audio files if you don't want to get a huge installer.\n"
                                                  "We recommend to use MIDI as the smallest audio format."),
                                   advice);
-    adviceText->setGeometry(10, 18, 580, 44);
+    adviceText->setWordWrap(true);
+    adviceText->setGeometry(10, 18, 312, 62);
 
-    auto* progress = group(QStringLiteral(" Play progress"), {430, 2, 172, 236}, this);
+    auto* progress = group(QStringLiteral(" Play progress"), {428, 2, 174, 200}, this);
     progressPanel = new QWidget(progress);
     progressPanel->setObjectName(QStringLiteral("MusicProgressPanel"));
-    progressPanel->setGeometry(8, 22, 156, 120);
+    progressPanel->setGeometry(8, 22, 158, 170);
     auto* layout = new QVBoxLayout(progressPanel);
     layout->setContentsMargins(0, 0, 0, 0);
     trackLabel = new QLabel(QStringLiteral("None music"), progressPanel);

@@ -77,31 +77,32 @@ VideoPage::VideoPage(ProjectDocument& document, EditorMediaPlayer& mediaPlayer, 
         {&stopButton, "Stop video", QStyle::SP_MediaStop, &VideoPage::stopVideo},
         {&restartButton, "Restart video", QStyle::SP_BrowserReload, &VideoPage::restartVideo},
     };
-    int y = 10;
+    int y = 8;
     for (const auto& entry : buttons) {
         auto* button = new QPushButton(style()->standardIcon(entry.icon), QString::fromLatin1(entry.caption), this);
         button->setGeometry(312, y, 110, 30);
-        y += 36;
+        y += 33;
         *entry.button = button;
         connect(button, &QPushButton::clicked, this,
                 [this, action = entry.action] { runGuarded("video page", [&] { (this->*action)(); }); });
     }
 
-    auto* settings = group(QStringLiteral("Video Settings"), {6, 156, 300, 50}, this);
+    auto* settings = group(QStringLiteral("Video Settings"), {6, 156, 300, 48}, this);
     loopBox = new QCheckBox(QStringLiteral("Restart video when finished"), settings);
     loopBox->setGeometry(10, 20, 284, 24);
     connect(loopBox, &QCheckBox::toggled, this, [this](bool on) { this->document().VideoLoop = on; });
 
-    auto* warning = group(QStringLiteral("Warning"), {6, 296, 596, 68}, this);
-    auto* warningText = new QLabel(QStringLiteral("Do not use huge videos in your project because designed\n"
+    auto* warning = group(QStringLiteral("Warning"), {6, 258, 330, 84}, this);
+    auto* warningText = new QLabel(QStringLiteral("Do not use huge videos in your project because designed "
                                                   "screensaver will be too big for distribution. Optimal size < 20 MB."),
                                    warning);
-    warningText->setGeometry(10, 18, 580, 44);
+    warningText->setWordWrap(true);
+    warningText->setGeometry(10, 18, 312, 62);
 
-    auto* preview = group(QStringLiteral(" Video preview"), {430, 2, 172, 150}, this);
+    auto* preview = group(QStringLiteral(" Video preview"), {428, 2, 174, 200}, this);
     previewPane = new QWidget(preview);
     previewPane->setObjectName(QStringLiteral("videoPreviewPane"));
-    previewPane->setGeometry(8, 20, 156, 122);
+    previewPane->setGeometry(8, 22, 158, 170);
     QPalette black = previewPane->palette();
     black.setColor(QPalette::Window, Qt::black);
     previewPane->setPalette(black);

@@ -13,6 +13,18 @@
 
 using namespace gd;
 
+namespace {
+
+QStringList g_musicLog;
+
+void captureMusicLog(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (qstrcmp(context.category, "glimmerdeck.music") == 0)
+        g_musicLog << message;
+}
+
+} // namespace
+
 // The installed copy: DIR/NAME.scr beside its DataFolder DIR/NAME.
 class tst_InstalledSaver : public QObject {
     Q_OBJECT
@@ -27,6 +39,8 @@ private slots:
     void projectFileArgument_data();
     void projectFileArgument();
     void gldArgumentOpensTheProjectInTheEditor();
+    void saverMusicPlaysOnlyWhenEnabled_data();
+    void saverMusicPlaysOnlyWhenEnabled();
 
 private:
     ExecutableFolders installedFolders() const
@@ -156,6 +170,53 @@ void tst_InstalledSaver::gldArgumentOpensTheProjectInTheEditor()
     QCOMPARE(window.runMode(), RunMode::Editor);
     QCOMPARE(window.windowTitle(), QStringLiteral("holiday.gld- Glimmerdeck"));
     QCOMPARE(window.document().Slides, document.Slides);
+}
+
+
+void tst_InstalledSaver::saverMusicPlaysOnlyWhenEnabled_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("musicEnabled");
+    QTest::addColumn<QStringList>("musicFiles");
+    QTest::addColumn<int>("tracksStarted");
+    QTest::newRow("slide show, music on") << "1" << true << QStringList{"D:\\Music\\song.mid"} << 1;
+    QTest::newRow("video, music on") << "4" << true << QStringList{"D:\\Music\\song.mid"} << 1;
+    QTest::newRow("music off: silence whatever the list") << "1" << false << QStringList{"D:\\Music\\song.mid"}
+                                                           << 0;
+    QTest::newRow("music on, empty list") << "1" << true << QStringList{} << 0;
+}
+
+void tst_InstalledSaver::saverMusicPlaysOnlyWhenEnabled()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, musicEnabled);
+    QFETCH(QStringList, musicFiles);
+    SaverSettings settings;
+    settings.Kind = kind;
+    settings.MusicEnabled = musicEnabled;
+    SaverSettingsFile::write(m_dir.filePath("Sunny Beach/info2.dat"), settings);
+    ProjectDocument document;
+    document.MusicFiles = musicFiles;
+    document.Slides = {QStringLiteral("C:\\Photos\\a.jpg")};
+    document.VideoFile = QStringLiteral("C:\\Movies\\clip.avi");
+    ProjectFile::write(m_dir.filePath("Sunny Beach/info.dat"), document);
+
+    QLoggingCategory::setFilterRules(QStringLiteral("glimmerdeck.music.debug=true"));
+    g_musicLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMusicLog);
+    {
+        TForm1 window({QStringLiteral("/s")}, installedFolders());
+        window.loadInstalledProject();
+        window.show(); // the show step starts the music
+        QTest::qWait(50);
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    QFETCH(int, tracksStarted);
+    QCOMPARE(g_musicLog.filter(QStringLiteral("play ")).size(), tracksStarted);
+    if (tracksStarted)
+        QCOMPARE(g_musicLog.first(), "play 0 " + m_dir.filePath("Sunny Beach/song.mid"));
 }
 
 QTEST_MAIN(tst_InstalledSaver)
