@@ -2,6 +2,7 @@
 
 #include "base/failureguard.h"
 #include "editors/editormediaplayer.h"
+#include "editors/pagewidgets.h"
 #include "platform/userdialogs.h"
 
 #include <QCheckBox>
@@ -20,69 +21,53 @@
 
 namespace gd {
 
-namespace {
-
-QGroupBox* group(const QString& title, const QRect& geometry, QWidget* parent)
-{
-    auto* box = new QGroupBox(title, parent);
-    box->setGeometry(geometry);
-    return box;
-}
-
-} // namespace
-
 MusicPage::MusicPage(ProjectDocument& document, EditorMediaPlayer& mediaPlayer, QWidget* parent)
     : DocumentPage(document, parent), m_media(mediaPlayer)
 {
     setObjectName(QStringLiteral("musicPage"));
     setAcceptDrops(true);
 
-    auto* listBox = group(QStringLiteral(" Music files"), {6, 2, 300, 200}, this);
+    auto* listBox = addGroup(QStringLiteral(" Music files"), {6, 2, 300, 200}, this);
     mu = new QListWidget(listBox);
     mu->setObjectName(QStringLiteral("mu"));
     mu->setSelectionMode(QAbstractItemView::SingleSelection);
     mu->setGeometry(8, 20, 284, 172);
     mu->setAcceptDrops(false); // drops go to the page
 
-    const struct {
-        QPushButton** button;
-        const char* caption;
-        QStyle::StandardPixmap icon;
-        void (MusicPage::*action)();
-    } buttons[] = {
-        {&addButton, "Add file", QStyle::SP_FileDialogNewFolder, &MusicPage::addFiles},
-        {&deleteButton, "Delete file", QStyle::SP_TrashIcon, &MusicPage::deleteFile},
-        {&upButton, "Move up", QStyle::SP_ArrowUp, nullptr},
-        {&downButton, "Move down", QStyle::SP_ArrowDown, nullptr},
-        {&playButton, "Play music", QStyle::SP_MediaPlay, &MusicPage::playMusic},
-        {&stopButton, "Stop music", QStyle::SP_MediaStop, &MusicPage::stopMusic},
+    const QList<QPushButton*> column = addButtonColumn({{"Add file", QStyle::SP_FileDialogNewFolder},
+                                                        {"Delete file", QStyle::SP_TrashIcon},
+                                                        {"Move up", QStyle::SP_ArrowUp},
+                                                        {"Move down", QStyle::SP_ArrowDown},
+                                                        {"Play music", QStyle::SP_MediaPlay},
+                                                        {"Stop music", QStyle::SP_MediaStop}},
+                                                       312, 8, this);
+    addButton = column[0];
+    deleteButton = column[1];
+    upButton = column[2];
+    downButton = column[3];
+    playButton = column[4];
+    stopButton = column[5];
+    const auto guarded = [this](void (MusicPage::*action)()) {
+        return [this, action] { runGuarded("music page", [&] { (this->*action)(); }); };
     };
-    int y = 8;
-    for (const auto& entry : buttons) {
-        auto* button = new QPushButton(style()->standardIcon(entry.icon), QString::fromLatin1(entry.caption), this);
-        button->setGeometry(312, y, 110, 30);
-        y += 33;
-        *entry.button = button;
-        if (entry.action)
-            connect(button, &QPushButton::clicked, this,
-                    [this, action = entry.action] { runGuarded("music page", [&] { (this->*action)(); }); });
-    }
+    connect(addButton, &QPushButton::clicked, this, guarded(&MusicPage::addFiles));
+    connect(deleteButton, &QPushButton::clicked, this, guarded(&MusicPage::deleteFile));
+    connect(playButton, &QPushButton::clicked, this, guarded(&MusicPage::playMusic));
+    connect(stopButton, &QPushButton::clicked, this, guarded(&MusicPage::stopMusic));
     connect(upButton, &QPushButton::clicked, this, [this] { moveSelected(-1); });
     connect(downButton, &QPushButton::clicked, this, [this] { moveSelected(1); });
 
-    auto* settings = group(QStringLiteral("Music Settings"), {6, 206, 330, 48}, this);
+    auto* settings = addGroup(QStringLiteral("Music Settings"), {6, 206, 330, 48}, this);
     restartBox = new QCheckBox(QStringLiteral("Restart playing music list when finished"), settings);
     restartBox->setGeometry(10, 20, 314, 24);
     connect(restartBox, &QCheckBox::toggled, this, [this](bool on) { this->document().RestartMusic = on; });
 
-    auto* advice = group(QStringLiteral("Advice"), {6, 258, 330, 84}, this);
-    auto* adviceText = new QLabel(QStringLiteral("Don't use big audio files if you don't want to get a huge installer.\n"
-                                                 "We recommend to use MIDI as the smallest audio format."),
-                                  advice);
-    adviceText->setWordWrap(true);
-    adviceText->setGeometry(10, 18, 312, 62);
+    addNoteGroup(QStringLiteral("Advice"),
+                 QStringLiteral("Don't use big audio files if you don't want to get a huge installer.\n"
+                                "We recommend to use MIDI as the smallest audio format."),
+                 {6, 258, 330, 84}, this);
 
-    auto* progress = group(QStringLiteral(" Play progress"), {428, 2, 174, 200}, this);
+    auto* progress = addGroup(QStringLiteral(" Play progress"), {428, 2, 174, 200}, this);
     progressPanel = new QWidget(progress);
     progressPanel->setObjectName(QStringLiteral("MusicProgressPanel"));
     progressPanel->setGeometry(8, 22, 158, 170);
@@ -90,13 +75,12 @@ MusicPage::MusicPage(ProjectDocument& document, EditorMediaPlayer& mediaPlayer, 
     layout->setContentsMargins(0, 0, 0, 0);
     trackLabel = new QLabel(QStringLiteral("None music"), progressPanel);
     trackLabel->setAlignment(Qt::AlignCenter);
-    trackLabel->setAutoFillBackground(true);
     trackLabel->setWordWrap(true);
     trackLabel->setMinimumHeight(44);
-    QPalette onBlack = trackLabel->palette();
-    onBlack.setColor(QPalette::Window, Qt::black);
-    onBlack.setColor(QPalette::WindowText, Qt::white);
-    trackLabel->setPalette(onBlack);
+    paintBlack(trackLabel);
+    QPalette whiteText = trackLabel->palette();
+    whiteText.setColor(QPalette::WindowText, Qt::white);
+    trackLabel->setPalette(whiteText);
     progressBar = new QProgressBar(progressPanel);
     progressBar->setTextVisible(false);
     lengthLine = new QLabel(QStringLiteral("file size: 0 bytes"), progressPanel);

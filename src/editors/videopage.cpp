@@ -2,6 +2,7 @@
 
 #include "base/failureguard.h"
 #include "editors/editormediaplayer.h"
+#include "editors/pagewidgets.h"
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
 
@@ -19,13 +20,6 @@
 namespace gd {
 
 namespace {
-
-QGroupBox* group(const QString& title, const QRect& geometry, QWidget* parent)
-{
-    auto* box = new QGroupBox(title, parent);
-    box->setGeometry(geometry);
-    return box;
-}
 
 // Reads the clip's length with a player of its own, processing window
 // messages while the backend reads the file (never longer than waitMs).
@@ -57,56 +51,44 @@ VideoPage::VideoPage(ProjectDocument& document, EditorMediaPlayer& mediaPlayer, 
 {
     setObjectName(QStringLiteral("videoPage"));
 
-    auto* infoGroup = group(QStringLiteral(" Open Video File"), {6, 2, 300, 150}, this);
+    auto* infoGroup = addGroup(QStringLiteral(" Open Video File"), {6, 2, 300, 150}, this);
     infoBlock = new QPlainTextEdit(infoGroup);
     infoBlock->setObjectName(QStringLiteral("VideoInfoBlock"));
     infoBlock->setReadOnly(true);
     infoBlock->setLineWrapMode(QPlainTextEdit::NoWrap);
     infoBlock->setGeometry(8, 20, 284, 122);
 
-    const struct {
-        QPushButton** button;
-        const char* caption;
-        QStyle::StandardPixmap icon;
-        void (VideoPage::*action)();
-    } buttons[] = {
-        {&openButton, "Open video", QStyle::SP_DialogOpenButton, &VideoPage::openVideo},
-        {&closeButton, "Close video", QStyle::SP_DialogCloseButton, &VideoPage::closeVideo},
-        {&editButton, "Edit video", QStyle::SP_FileDialogContentsView, &VideoPage::editVideo},
-        {&playButton, "Play video", QStyle::SP_MediaPlay, &VideoPage::playVideo},
-        {&stopButton, "Stop video", QStyle::SP_MediaStop, &VideoPage::stopVideo},
-        {&restartButton, "Restart video", QStyle::SP_BrowserReload, &VideoPage::restartVideo},
-    };
-    int y = 8;
-    for (const auto& entry : buttons) {
-        auto* button = new QPushButton(style()->standardIcon(entry.icon), QString::fromLatin1(entry.caption), this);
-        button->setGeometry(312, y, 110, 30);
-        y += 33;
-        *entry.button = button;
-        connect(button, &QPushButton::clicked, this,
-                [this, action = entry.action] { runGuarded("video page", [&] { (this->*action)(); }); });
+    const QList<QPushButton*> column = addButtonColumn({{"Open video", QStyle::SP_DialogOpenButton},
+                                                        {"Close video", QStyle::SP_DialogCloseButton},
+                                                        {"Edit video", QStyle::SP_FileDialogContentsView},
+                                                        {"Play video", QStyle::SP_MediaPlay},
+                                                        {"Stop video", QStyle::SP_MediaStop},
+                                                        {"Restart video", QStyle::SP_BrowserReload}},
+                                                       312, 8, this);
+    QPushButton** const fields[] = {&openButton, &closeButton, &editButton, &playButton, &stopButton, &restartButton};
+    void (VideoPage::*const actions[])() = {&VideoPage::openVideo, &VideoPage::closeVideo, &VideoPage::editVideo,
+                                            &VideoPage::playVideo, &VideoPage::stopVideo, &VideoPage::restartVideo};
+    for (int i = 0; i < 6; ++i) {
+        *fields[i] = column[i];
+        connect(column[i], &QPushButton::clicked, this,
+                [this, action = actions[i]] { runGuarded("video page", [&] { (this->*action)(); }); });
     }
 
-    auto* settings = group(QStringLiteral("Video Settings"), {6, 156, 300, 48}, this);
+    auto* settings = addGroup(QStringLiteral("Video Settings"), {6, 156, 300, 48}, this);
     loopBox = new QCheckBox(QStringLiteral("Restart video when finished"), settings);
     loopBox->setGeometry(10, 20, 284, 24);
     connect(loopBox, &QCheckBox::toggled, this, [this](bool on) { this->document().VideoLoop = on; });
 
-    auto* warning = group(QStringLiteral("Warning"), {6, 258, 330, 84}, this);
-    auto* warningText = new QLabel(QStringLiteral("Do not use huge videos in your project because designed "
-                                                  "screensaver will be too big for distribution. Optimal size < 20 MB."),
-                                   warning);
-    warningText->setWordWrap(true);
-    warningText->setGeometry(10, 18, 312, 62);
+    addNoteGroup(QStringLiteral("Warning"),
+                 QStringLiteral("Do not use huge videos in your project because designed "
+                                "screensaver will be too big for distribution. Optimal size < 20 MB."),
+                 {6, 258, 330, 84}, this);
 
-    auto* preview = group(QStringLiteral(" Video preview"), {428, 2, 174, 200}, this);
+    auto* preview = addGroup(QStringLiteral(" Video preview"), {428, 2, 174, 200}, this);
     previewPane = new QWidget(preview);
     previewPane->setObjectName(QStringLiteral("videoPreviewPane"));
     previewPane->setGeometry(8, 22, 158, 170);
-    QPalette black = previewPane->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    previewPane->setPalette(black);
-    previewPane->setAutoFillBackground(true);
+    paintBlack(previewPane);
 
     documentReplaced();
 }
