@@ -7,23 +7,14 @@
 #include "project/projectfile.h"
 #include "project/saversettingsfile.h"
 
+#include "common/musiclogcapture.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace gd;
 
-namespace {
-
-QStringList g_musicLog;
-
-void captureMusicLog(QtMsgType, const QMessageLogContext& context, const QString& message)
-{
-    if (qstrcmp(context.category, "glimmerdeck.music") == 0)
-        g_musicLog << message;
-}
-
-} // namespace
 
 // The installed copy: DIR/NAME.scr beside its DataFolder DIR/NAME.
 class tst_InstalledSaver : public QObject {
@@ -201,22 +192,17 @@ void tst_InstalledSaver::saverMusicPlaysOnlyWhenEnabled()
     document.VideoFile = QStringLiteral("C:\\Movies\\clip.avi");
     ProjectFile::write(m_dir.filePath("Sunny Beach/info.dat"), document);
 
-    QLoggingCategory::setFilterRules(QStringLiteral("glimmerdeck.music.debug=true"));
-    g_musicLog.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureMusicLog);
+    gd::test::MusicLogCapture log;
     {
         TForm1 window({QStringLiteral("/s")}, installedFolders());
         window.loadInstalledProject();
         window.show(); // the show step starts the music
         QTest::qWait(50);
     }
-    qInstallMessageHandler(previous);
-    QLoggingCategory::setFilterRules(QString());
-
     QFETCH(int, tracksStarted);
-    QCOMPARE(g_musicLog.filter(QStringLiteral("play ")).size(), tracksStarted);
+    QCOMPARE(log.captured().filter(QStringLiteral("play ")).size(), tracksStarted);
     if (tracksStarted)
-        QCOMPARE(g_musicLog.first(), "play 0 " + m_dir.filePath("Sunny Beach/song.mid"));
+        QCOMPARE(log.captured().first(), "play 0 " + m_dir.filePath("Sunny Beach/song.mid"));
 }
 
 QTEST_MAIN(tst_InstalledSaver)

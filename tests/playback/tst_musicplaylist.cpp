@@ -1,6 +1,7 @@
 #include "playback/musicplaylist.h"
 
 #include "common/mediafixtures.h"
+#include "common/musiclogcapture.h"
 #include "common/scriptedmediaplayer.h"
 
 #include <QTemporaryDir>
@@ -18,14 +19,6 @@ QStringList opened(const QStringList& calls)
         if (call.startsWith(QLatin1String("open ")))
             files << call.mid(5);
     return files;
-}
-
-QStringList g_musicLog;
-
-void captureMusicLog(QtMsgType, const QMessageLogContext& context, const QString& message)
-{
-    if (qstrcmp(context.category, "glimmerdeck.music") == 0)
-        g_musicLog << message;
 }
 
 } // namespace
@@ -158,19 +151,13 @@ void tst_MusicPlaylist::stopStopsAndClosesAndANewShowStartsAtTrackZero()
 
 void tst_MusicPlaylist::logsEachTrackAndFinished()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("glimmerdeck.music.debug=true"));
-    g_musicLog.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureMusicLog);
-
+    gd::test::MusicLogCapture log;
     ScriptedMediaPlayer player;
     MusicPlaylist playlist(player);
     playlist.start({"/music/my song.mp3", "/music/été.mid"}, false);
     player.endTrack();
     playlist.poll();
-
-    qInstallMessageHandler(previous);
-    QLoggingCategory::setFilterRules(QString());
-    QCOMPARE(g_musicLog, (QStringList{"play 0 /music/my song.mp3", "finished", "play 1 /music/été.mid"}));
+    QCOMPARE(log.captured(), (QStringList{"play 0 /music/my song.mp3", "finished", "play 1 /music/été.mid"}));
 }
 
 void tst_MusicPlaylist::hostCreatesThePlayerOnlyForMusicAndPollsOnItsTimer()
@@ -222,18 +209,14 @@ void tst_MusicPlaylist::realBackendsPlayTheListInOrder()
     QVERIFY(gd::test::writeBytes(mid, gd::test::writeMidi({{0, 500000}}, 240))); // 250 ms
     QVERIFY(gd::test::makeMp3(mp3, 0.3));
 
-    QLoggingCategory::setFilterRules(QStringLiteral("glimmerdeck.music.debug=true"));
-    g_musicLog.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureMusicLog);
+    gd::test::MusicLogCapture log;
     MusicPlaylistHost host(10);
     host.start({wav, mid, mp3}, false);
     QTRY_VERIFY_WITH_TIMEOUT(host.finished() && host.player()->trackHasEnded(), 20000);
     QTest::qWait(100); // a few more polls: nothing more starts
     host.stop();
-    qInstallMessageHandler(previous);
-    QLoggingCategory::setFilterRules(QString());
 
-    QCOMPARE(g_musicLog, (QStringList{"play 0 " + wav, "play 1 " + mid, "finished", "play 2 " + mp3}));
+    QCOMPARE(log.captured(), (QStringList{"play 0 " + wav, "play 1 " + mid, "finished", "play 2 " + mp3}));
     QCOMPARE(host.player()->status(), MediaPlayer::Status::Closed);
 }
 
