@@ -12,7 +12,9 @@
 #include "editors/documentpage.h"
 #include "editors/editormediaplayer.h"
 #include "editors/effectslistwindow.h"
+#include "editors/filedrops.h"
 #include "editors/musicpage.h"
+#include "editors/slideshowpage.h"
 #include "editors/videopage.h"
 #include "effects/colornames.h"
 #include "effects/effectsimage.h"
@@ -31,6 +33,9 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -119,6 +124,7 @@ void TForm1::attachWindows(Tlistform* effectsList, TScEdit* sceneEditor)
 {
     m_effectsList = effectsList;
     m_sceneEditor = sceneEditor;
+    m_slideShowPage->attachEffectsList(effectsList);
 }
 
 void TForm1::attachSlidePreview(TForm2* slidePreview)
@@ -145,8 +151,12 @@ void TForm1::createComponents()
     m_pages->setObjectName(QStringLiteral("pageContainer"));
     m_pages->setFrameShape(QFrame::NoFrame);
     m_pages->setGeometry(inClient(kPageContainer));
+    m_slideShowPage = new SlideShowPage(m_document, m_pages);
+    m_pages->addWidget(m_slideShowPage);
     m_editorMedia = std::make_unique<EditorMediaPlayer>();
     for (const char* name : kPageNames) {
+        if (m_pages->findChild<QWidget*>(QString::fromLatin1(name)))
+            continue; // a real page already
         QWidget* page = nullptr;
         if (qstrcmp(name, "videoPage") == 0)
             page = new VideoPage(m_document, *m_editorMedia, m_pages);
@@ -160,6 +170,11 @@ void TForm1::createComponents()
     m_pages->setCurrentIndex(int(EditorPage::SlideShow));
 
     createSlidePanel(client);
+    // The page's settings reach the player's surface and its slide timer as
+    // the user changes them; Add, Delete and Clear load into the surface.
+    m_slideShowPage->setMainSlideSurface(m_slideSurface);
+    connect(m_slideShowPage, &SlideShowPage::slideIntervalChanged, this,
+            [this] { m_player->slideIntervalChanged(m_document.SlideInterval); });
     createModeButtons(client);
     createCommandButtons(client);
     m_modeButtons[0]->setChecked(true);
@@ -323,6 +338,7 @@ void TForm1::FormCreate(const QStringList& arguments, const ExecutableFolders& f
         return;
     case RunMode::Editor:
         centreOnScreen();
+        setAcceptDrops(true);
         return;
     }
 }
@@ -390,29 +406,34 @@ void TForm1::loadInstalledProject()
         return;
     pointMediaIntoDataFolder(m_document, m_folders.DataFolder);
     m_player->startTimer();
+    // the window is not at its final size yet; the screen covers it
+    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (activePage() == EditorPage::SlideShow && display)
+        m_player->prefetchFirstSlide(display->size());
 }
 
 // The show step of an installed saver: its player and music start.
 void TForm1::startInstalledSaver()
 {
-    if (m_saverSurface)
-        m_saverSurface->start(m_document);
-    // The saver's music, whatever the kind: only in Saver and when the end
-    // user left it on.
-    if (m_runMode == RunMode::Saver && m_saverValues.musicEnabled) {
+    if (m_runMode == RunMode::Saver && m_saverValues.musicEnabled && !m_document.MusicFiles.isEmpty()) {
         m_saverMusic = std::make_unique<MusicPlaylistHost>(10, this);
         m_saverMusic->start(m_document.MusicFiles, m_document.RestartMusic);
     }
+    if (m_saverSurface)
+        m_saverSurface->start(m_document);
     const std::optional<int> duration = parseInteger(m_document.EffectDuration);
     if (!duration)
         throw Failure(QStringLiteral("effect duration is not a number"));
     m_slideSurface->setDuration(*duration);
+    if (activePage() == EditorPage::SlideShow)
+        m_player->showFirstSlide(*m_slideSurface);
     m_player->beginShow(*m_slideSurface);
 }
 
 void TForm1::becomeSettingsBox()
 {
     hideEditorElements();
+    m_pages->hide(); // the box has no player surface: the pages' own buttons go too
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     QMainWindow::setWindowTitle(QStringLiteral(" Settings"));
@@ -582,6 +603,29 @@ void TForm1::documentReplaced()
         if (auto* page = qobject_cast<DocumentPage*>(m_pages->widget(i)))
             page->documentReplaced();
     applyDocumentToSlideSurface();
+}
+
+// A project file dropped on the window opens as the installed form of Open
+// does, without a dialog. Picture drops are the slide list's.
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_runMode == RunMode::Editor && event->mimeData()->hasUrls()
+        && !droppedProjectFile(event->mimeData()->urls()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QString project =
+        event->mimeData()->hasUrls() ? droppedProjectFile(event->mimeData()->urls()) : QString();
+    if (m_runMode != RunMode::Editor || project.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    runGuarded("Open", [&] { m_commands.openFile(project); });
 }
 
 void TForm1::setWindowTitle(const QString& title)

@@ -24,6 +24,7 @@ class EffectsImage;
 class MusicPlaylistHost;
 class SaverInputWatch;
 class SettingsBox;
+class SlideShowPage;
 class SlideShowPlayer;
 class TForm2;
 class TScEdit;
@@ -67,6 +68,7 @@ public:
     void selectPage(EditorPage page);
     QStackedWidget* pageContainer() const { return m_pages; }
     SettingsBox* settingsBox() const { return m_settingsBox; }
+    SlideShowPage* slideShowPage() const { return m_slideShowPage; }
 
     // The main window's slide surface: the installed slide show plays on it,
     // and a preview starts from its picture.
@@ -92,6 +94,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -136,16 +140,17 @@ private:
     QPushButton* m_buildButton = nullptr;
     QPushButton* m_shutDownButton = nullptr;
     SettingsBox* m_settingsBox = nullptr;
+    SlideShowPage* m_slideShowPage = nullptr;
     QWidget* m_slidePanel = nullptr;
     EffectsImage* m_slideSurface = nullptr;
     std::unique_ptr<SlideShowPlayer> m_player;
     TForm2* m_slidePreview = nullptr;
     Tvideoform* m_videoPreview = nullptr;
     std::unique_ptr<EditorMediaPlayer> m_editorMedia;
-    std::unique_ptr<MusicPlaylistHost> m_saverMusic; // mp2 and Timer2 of the running saver
     SaverRunValues m_saverValues;
     std::unique_ptr<SaverSurface> m_saverSurface;
     std::unique_ptr<SaverInputWatch> m_unconfiguredSaverWatch;
+    std::unique_ptr<MusicPlaylistHost> m_saverMusic; // the running saver's music
     Tlistform* m_effectsList = nullptr;
     TScEdit* m_sceneEditor = nullptr;
 };

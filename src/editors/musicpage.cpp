@@ -215,7 +215,7 @@ void MusicPage::dropEvent(QDropEvent* event)
 {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile() && isMusicFileName(url.toLocalFile()))
+        if (url.isLocalFile() && isMusicFileName(url.toLocalFile()) && !QFileInfo(url.toLocalFile()).isDir())
             paths << url.toLocalFile();
     appendFiles(paths);
     event->acceptProposedAction();

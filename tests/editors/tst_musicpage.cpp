@@ -22,17 +22,6 @@ using namespace gd::test;
 
 namespace {
 
-// A dialog that gives several files at once, as the real one can.
-class MultiFileDialogs : public ScriptedDialogs {
-public:
-    QList<QStringList> multiAnswers;
-    QStringList chooseOpenFiles(QWidget*, const FileRequest& request) override
-    {
-        openRequests << request;
-        return multiAnswers.isEmpty() ? QStringList() : multiAnswers.takeFirst();
-    }
-};
-
 QStringList listTexts(const QListWidget* list)
 {
     QStringList texts;
@@ -64,7 +53,7 @@ private:
     ScriptedMediaPlayer* m_player = nullptr;
     std::unique_ptr<EditorMediaPlayer> m_media;
     std::unique_ptr<MusicPage> m_page;
-    std::unique_ptr<MultiFileDialogs> m_dialogs;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
 };
 
 void tst_MusicPage::init()
@@ -73,7 +62,7 @@ void tst_MusicPage::init()
     auto player = std::make_unique<ScriptedMediaPlayer>();
     m_player = player.get();
     m_media = std::make_unique<EditorMediaPlayer>(std::move(player));
-    m_dialogs = std::make_unique<MultiFileDialogs>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
     m_page = std::make_unique<MusicPage>(m_document, *m_media);
     m_page->show();
 }
@@ -87,8 +76,7 @@ void tst_MusicPage::cleanup()
 
 void tst_MusicPage::addAppendsEveryChosenFileInOrderWithCaseKept()
 {
-    m_dialogs->multiAnswers << QStringList{"/Music/Theme.MID", "/Music/b.mp3"} << QStringList{"/Music/c.wav"}
-                            << QStringList{};
+    m_dialogs->fileAnswers << "/Music/Theme.MID\n/Music/b.mp3" << "/Music/c.wav" << "";
     m_page->addButton->click();
     m_page->mu->setCurrentRow(1);
     m_page->addButton->click();
@@ -210,7 +198,7 @@ void tst_MusicPage::addWhilePlayingSilencesButKeepsThePanel()
     m_page->documentReplaced();
     m_page->mu->setCurrentRow(0);
     m_page->playButton->click();
-    m_dialogs->multiAnswers << QStringList{};
+    m_dialogs->fileAnswers << "";
     m_page->addButton->click();
     QCOMPARE(m_player->status(), MediaPlayer::Status::Closed);
     QVERIFY(m_page->progressPanel->isVisible());
