@@ -12,9 +12,12 @@
 #include "distribution/distributionchecks.h"
 #include "distribution/distributiondialog.h"
 #include "editors/documentpage.h"
+#include "editors/editormediaplayer.h"
 #include "editors/effectslistwindow.h"
 #include "editors/filedrops.h"
+#include "editors/musicpage.h"
 #include "editors/slideshowpage.h"
+#include "editors/videopage.h"
 #include "effects/colornames.h"
 #include "effects/effectsimage.h"
 #include "imaging/pictureformatregistry.h"
@@ -25,6 +28,7 @@
 #include "playback/saverinputwatch.h"
 #include "playback/slideshowplayer.h"
 #include "playback/slideshowpreviewwindow.h"
+#include "playback/videoplayerwindow.h"
 #include "project/installedproject.h"
 #include "project/saversettingsfile.h"
 #include "sceneeditor/sceneeditordialog.h"
@@ -151,10 +155,17 @@ void TForm1::createComponents()
     m_pages->setGeometry(inClient(kPageContainer));
     m_slideShowPage = new SlideShowPage(m_document, m_pages);
     m_pages->addWidget(m_slideShowPage);
+    m_editorMedia = std::make_unique<EditorMediaPlayer>();
     for (const char* name : kPageNames) {
         if (m_pages->findChild<QWidget*>(QString::fromLatin1(name)))
             continue; // a real page already
-        auto* page = new QWidget(m_pages);
+        QWidget* page = nullptr;
+        if (qstrcmp(name, "videoPage") == 0)
+            page = new VideoPage(m_document, *m_editorMedia, m_pages);
+        else if (qstrcmp(name, "musicPage") == 0)
+            page = new MusicPage(m_document, *m_editorMedia, m_pages);
+        else
+            page = new QWidget(m_pages);
         page->setObjectName(QString::fromLatin1(name));
         m_pages->addWidget(page);
     }
@@ -475,9 +486,12 @@ void TForm1::previewCommand()
         if (m_slidePreview)
             m_slidePreview->runPreview(m_document);
         return;
+    case EditorPage::VideoMovie:
+        if (m_videoPreview)
+            m_videoPreview->runPreview(m_document);
+        return;
     case EditorPage::Scene3D:
     case EditorPage::FlashMovie:
-    case EditorPage::VideoMovie:
     case EditorPage::Music:
         return;
     }

@@ -19,6 +19,7 @@ class QStackedWidget;
 
 namespace gd {
 
+class EditorMediaPlayer;
 class EffectsImage;
 class MusicPlaylistHost;
 class SaverInputWatch;
@@ -29,6 +30,7 @@ class TForm2;
 class TScEdit;
 class TForm9;
 class Tlistform;
+class Tvideoform;
 
 // The main window: the editor, the settings box or the player surface,
 // depending on the run mode fixed while it is created.
@@ -47,6 +49,8 @@ public:
     void attachDistributionDialog(TForm9* distributionDialog) { m_distributionDialog = distributionDialog; }
     // The slide show's preview window, which the slide timer also draws into.
     void attachSlidePreview(TForm2* slidePreview);
+    // The video preview window, which the Preview command runs on the video page.
+    void attachVideoPreview(Tvideoform* videoPreview) { m_videoPreview = videoPreview; }
 
     // The creation of the build progress window: an installed saver ("/s",
     // "/p") loads its project from the DataFolder, points its slides and
@@ -143,6 +147,8 @@ private:
     EffectsImage* m_slideSurface = nullptr;
     std::unique_ptr<SlideShowPlayer> m_player;
     TForm2* m_slidePreview = nullptr;
+    Tvideoform* m_videoPreview = nullptr;
+    std::unique_ptr<EditorMediaPlayer> m_editorMedia;
     SaverRunValues m_saverValues;
     std::unique_ptr<SaverSurface> m_saverSurface;
     std::unique_ptr<SaverInputWatch> m_unconfiguredSaverWatch;

@@ -33,6 +33,7 @@ ProgramWindows::ProgramWindows(const QStringList& arguments)
     m_form1->loadInstalledProject();
     m_formflash = create<TFormflash>();
     m_videoform = create<Tvideoform>();
+    m_form1->attachVideoPreview(m_videoform.get());
     m_resform = create<TResForm>();
     m_scedit = create<TScEdit>();
     m_form1->attachWindows(m_listform.get(), m_scedit.get());

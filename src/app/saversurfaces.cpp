@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "playback/slidesaversurface.h"
+#include "playback/videosaversurface.h"
 
 namespace gd {
 
@@ -12,9 +13,10 @@ std::unique_ptr<SaverSurface> makeSaverSurface(EditorPage kind, TForm1& window, 
     case EditorPage::SlideShow:
     case EditorPage::Music: // no kind: the page stays the slide show
         return std::make_unique<SlideSaverSurface>(window, slidePanel, window.slideSurface(), values);
+    case EditorPage::VideoMovie:
+        return std::make_unique<VideoSaverSurface>(window, values);
     case EditorPage::Scene3D:
     case EditorPage::FlashMovie:
-    case EditorPage::VideoMovie:
         break;
     }
     return nullptr;
