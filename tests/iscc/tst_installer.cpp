@@ -357,6 +357,14 @@ void TestInstaller::xscreensaverListKeepsTheUsersFile()
     QCOMPARE(readAll(m_home + "/.xscreensaver.glimmerdeck-backup"), original);
     QCOMPARE(run(installer, {"--silent", "--uninstall"}).exitCode, 0);
     QCOMPARE(readAll(m_home + "/.xscreensaver"), original);
+
+    // Without a list of the user's own, the one made for the saver goes with it.
+    QFile::remove(m_home + "/.xscreensaver");
+    QFile::remove(m_home + "/.xscreensaver.glimmerdeck-backup");
+    QCOMPARE(run(installer, {"--silent", "--xscreensaver"}, bin).exitCode, 0);
+    QVERIFY(readAll(m_home + "/.xscreensaver").contains("It'\\\\''s T.scr' /s \\n\n"));
+    QCOMPARE(run(installer, {"--silent", "--uninstall"}).exitCode, 0);
+    QCOMPARE(contentOf(m_home), QStringList{});
 }
 
 void TestInstaller::xscreensaverListEdits()
