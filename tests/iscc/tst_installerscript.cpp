@@ -48,6 +48,7 @@ private slots:
     void badScriptsNameTheLine();
     void setupValuesAndDefaults();
     void fixtureScriptParses();
+    void hostileTitleStaysOneValue();
     void wildcardsAndSubfolders();
     void sourcesThatMatchNothing();
     void compilerCommandLine();
@@ -87,6 +88,7 @@ void TestInstallerScript::constants_data()
     QTest::newRow("message argument with a comma") << "{cm:UninstallProgram,Me, Myself}" << "Uninstall Me, Myself";
     QTest::newRow("message argument with a brace") << "{cm:UninstallProgram,a{{b}" << "Uninstall a{b";
     QTest::newRow("percent-encoded closing brace") << "{cm:UninstallProgram,a%7db}" << "Uninstall a}b";
+    QTest::newRow("percent-encoded braces, comma and percent") << "{cm:UninstallProgram,a%7bb%7d%2c 5%25}" << "Uninstall a{b}, 5%";
     QTest::newRow("percent sign without hex stays") << "{cm:UninstallProgram,100% Fun}" << "Uninstall 100% Fun";
     QTest::newRow("non-ASCII text") << "Écran «été»" << "Écran «été»";
 }
@@ -208,6 +210,32 @@ void TestInstallerScript::fixtureScriptParses()
     QCOMPARE(script.files[1].destDir.relative, "My Saver/temp_photos");
     QCOMPARE(script.files[6].destDir.relative, "My Saver");
     QCOMPARE(script.icons[0].name.relative, "Uninstall My Saver");
+}
+
+void TestInstallerScript::hostileTitleStaysOneValue()
+{
+    // Written as the builder writes it: quotes doubled, "{" doubled, and the
+    // message argument %-encoded.
+    const QString title = R"(Say "Hi" {1}; x, 100%)";
+    const SetupScript script = parseScript(scriptOf({
+        "[Setup]",
+        R"(OutputBaseFilename="Say ""Hi"" {{1}; x, 100%_setup")",
+        R"(AppName="Say ""Hi"" {{1}; x, 100%")",
+        R"(DefaultDirName="{pf}\Say ""Hi"" {{1}; x, 100%")",
+        "[Files]",
+        R"(Source: "/p/temp/Say ""Hi"" {{1}; x, 100%.scr"; DestDir: "{sys}"; Flags: ignoreversion)",
+        R"(Source: "/p/temp/Say ""Hi"" {{1}; x, 100%\*"; DestDir: "{sys}\Say ""Hi"" {{1}; x, 100%"; Flags: ignoreversion)",
+        "[Icons]",
+        R"(Name: "{group}\{cm:UninstallProgram,Say ""Hi"" %7b1%7d; x%2c 100%25}"; Filename: "{uninstallexe}")",
+    }));
+    QCOMPARE(script.directive("AppName"), title);
+    QCOMPARE(script.directive("OutputBaseFilename"), title + "_setup");
+    QCOMPARE(script.defaultDirName.relative, title);
+    QCOMPARE(script.files.size(), 2);
+    QCOMPARE(script.files[0].source, "/p/temp/" + title + ".scr");
+    QCOMPARE(script.files[1].destDir.relative, title);
+    QCOMPARE(script.icons.size(), 1);
+    QCOMPARE(script.icons[0].name.relative, "Uninstall " + title);
 }
 
 void TestInstallerScript::wildcardsAndSubfolders()
