@@ -4,6 +4,7 @@
 #include "installer/installation.h"
 #include "installer/xscreensaverlist.h"
 #include "iscc/payload.h"
+#include "installertestutils.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QTest>
 
 using namespace gd;
+using gd::test::readAll;
+using gd::test::writeFile;
 
 namespace {
 
@@ -28,20 +31,6 @@ struct PayloadEntry {
     QByteArray content;
     bool executable = false;
 };
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 QByteArray stubBytes() { return readAll(qEnvironmentVariable("GD_INSTALLER_STUB")); }
 

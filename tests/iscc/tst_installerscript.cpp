@@ -3,6 +3,7 @@
 
 #include "iscc/compiler.h"
 #include "iscc/script.h"
+#include "installertestutils.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 using namespace gd::iscc;
+using gd::test::writeFile;
 
 namespace {
 
@@ -23,14 +25,6 @@ QByteArray scriptOf(const QStringList& lines)
 QStringList head(const QString& title = "T")
 {
     return {"[Setup]", "AppName=" + title, "DefaultDirName={pf}\\" + title};
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
 }
 
 } // namespace
@@ -303,13 +297,14 @@ void TestInstallerScript::compilerCommandLine()
 {
     const QString iscc = qEnvironmentVariable("GD_ISCC");
     QTemporaryDir dir;
-    // An absolute script path beginning with "/O" is still the script, not an option.
+    // An absolute script path beginning with "/O" is still the script, not an
+    // option; the documented call gives it in double quotes.
     const QString folder = dir.path() + "/Output dir";
     writeFile(folder + "/T.scr", "saver");
     writeFile(folder + "/setup.iss", scriptOf(head() + QStringList{"OutputDir=out", "OutputBaseFilename=T_setup",
                                                                     "[Files]", R"(Source: "T.scr"; DestDir: "{sys}")"}));
     QProcess run;
-    run.start(iscc, {folder + "/setup.iss"});
+    run.start(iscc, {"\"" + folder + "/setup.iss\""});
     QVERIFY(run.waitForFinished(60000));
     QCOMPARE(run.exitCode(), 0);
     QVERIFY(QFileInfo(folder + "/out/T_setup.exe").isExecutable());
