@@ -138,6 +138,12 @@ bool InstallerWizard::validateCurrentPage()
     return !m_installing && QWizard::validateCurrentPage();
 }
 
+void InstallerWizard::reject()
+{
+    if (!m_installing)
+        QWizard::reject();
+}
+
 void InstallerWizard::runInstallation()
 {
     m_installing = true;

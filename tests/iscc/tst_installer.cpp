@@ -17,6 +17,9 @@
 using namespace gd;
 using gd::test::readAll;
 using gd::test::writeFile;
+using gd::test::PayloadEntry;
+using gd::test::makeInstaller;
+using gd::test::stubBytes;
 
 namespace {
 
@@ -26,13 +29,6 @@ struct Run {
     QString err;
 };
 
-struct PayloadEntry {
-    QString path;
-    QByteArray content;
-    bool executable = false;
-};
-
-QByteArray stubBytes() { return readAll(qEnvironmentVariable("GD_INSTALLER_STUB")); }
 
 // Everything below folder (files and folders), relative, sorted.
 QStringList contentOf(const QString& folder)
@@ -43,33 +39,6 @@ QStringList contentOf(const QString& folder)
         found << QDir(folder).relativeFilePath(it.next());
     found.sort();
     return found;
-}
-
-// An installer written directly through the payload writer, so that tests
-// can give it what ISCC.exe would never write.
-QString makeInstaller(const QString& path, const QString& title, const QList<PayloadEntry>& entries,
-                      const QByteArray& stub = stubBytes())
-{
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return {};
-    out.write(stub);
-    iscc::PayloadWriter writer(out, stub.size(), 3);
-    for (const PayloadEntry& e : entries) {
-        QBuffer source;
-        source.setData(e.content);
-        source.open(QIODevice::ReadOnly);
-        writer.addFile(e.path, source, e.content.size(), e.executable);
-    }
-    iscc::PayloadInfo info;
-    info.appName = title;
-    info.appVerName = title;
-    info.infoAfter = "Installation results:";
-    info.menuEntries = {"Uninstall " + title};
-    writer.finish(info);
-    out.close();
-    out.setPermissions(out.permissions() | QFileDevice::ExeOwner);
-    return path;
 }
 
 } // namespace
