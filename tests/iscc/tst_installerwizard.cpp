@@ -50,10 +50,12 @@ void TestInstallerWizard::clickingThroughInstalls()
     wizard.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wizard));
     QCOMPARE(wizard.windowTitle(), "Setup - T");
-    QCOMPARE(wizard.button(QWizard::NextButton)->text(), "&Install");
+    QCOMPARE(wizard.button(QWizard::CommitButton)->text(), "&Install");
 
-    // Install runs on the progress page and moves on to the note by itself.
-    wizard.button(QWizard::NextButton)->click();
+    // Install runs on the progress page and moves on to the note by itself;
+    // there is no going back to the pages before it.
+    wizard.button(QWizard::CommitButton)->click();
+    QVERIFY(!wizard.button(QWizard::BackButton)->isEnabled());
     QTRY_VERIFY(wizard.installed());
     QTRY_VERIFY(wizard.currentPage()->findChild<QPlainTextEdit*>());
     QCOMPARE(wizard.currentPage()->findChild<QPlainTextEdit*>()->toPlainText(), "Installation results:");
