@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace gd::iscc {
 
@@ -243,7 +242,9 @@ CompileResult compile(const CompileOptions& options)
         result.bytesIn += source.size();
     }
     writer.finish(info);
-    if (!out.flush() || fsync(out.handle()) != 0)
+    // No fsync: other programs only ever see the whole file under its final
+    // name, and an installer cut short by a crash refuses itself as damaged.
+    if (!out.flush())
         throw Failure(QStringLiteral("Cannot write the installer: %1").arg(out.errorString()));
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
                        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);

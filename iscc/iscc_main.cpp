@@ -37,6 +37,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     options.scriptPath = arguments.last();
+    // The documented call passes the script in double quotes, as one string.
+    if (options.scriptPath.size() >= 2 && options.scriptPath.startsWith('"') && options.scriptPath.endsWith('"'))
+        options.scriptPath = options.scriptPath.mid(1, options.scriptPath.size() - 2);
     options.stubPath = QCoreApplication::applicationDirPath() + QStringLiteral("/installer-stub");
     if (!quiet)
         options.log = [&out](const QString& line) { out << line << '\n' << Qt::flush; };

@@ -93,6 +93,9 @@ void PayloadWriter::addFile(const QString& path, QIODevice& source, qint64 size,
     ZSTD_CCtx_reset(cctx, ZSTD_reset_session_and_parameters);
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, m_level);
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
+    // One worker compresses while this thread reads and writes, as the zstd
+    // command does; ignored by a library built without threads.
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_nbWorkers, 1);
     ZSTD_CCtx_setPledgedSrcSize(cctx, static_cast<unsigned long long>(size));
 
     QByteArray input(BlockSize, Qt::Uninitialized);

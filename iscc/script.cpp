@@ -141,11 +141,12 @@ Expansion expand(const QString& value, int lineNumber)
             const qsizetype comma = body.indexOf(',');
             const QString name = body.mid(3, comma < 0 ? -1 : comma - 3);
             const QString arguments = comma < 0 ? QString() : body.mid(comma + 1);
-            // The whole argument text is the one argument: a title may hold commas.
-            const Expansion argument = expand(percentDecode(arguments), lineNumber);
+            // The whole argument text is the one argument: a title may hold
+            // commas. %XX is decoded last, so an encoded brace stays a brace.
+            const Expansion argument = expand(arguments, lineNumber);
             if (argument.root || argument.uninstallExe)
                 throw ScriptError(lineNumber, QStringLiteral("A folder constant cannot be a message argument."));
-            result.text += customMessage(name, argument.text, lineNumber);
+            result.text += customMessage(name, percentDecode(argument.text), lineNumber);
         } else if (body == "\\") {
             result.text += '\\';
         } else {

@@ -1,6 +1,7 @@
 // The installer's payload reader: any installer file is read, or refused as
 // damaged; every file it accepts stays inside the screensaver's folders and
-// decompresses to exactly its declared size.
+// decompresses to exactly its declared size. Each input is also read as a
+// bare index.
 
 #include "iscc/payload.h"
 
@@ -49,6 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (out.count != file.size)
                 abort();
         }
+    } catch (const DamagedPayload&) {
+    }
+    // The index on its own too: its checks are otherwise behind zstd's checksum.
+    try {
+        const PayloadInfo info = parseIndex(installer.data(), qint64(1) << 20);
+        for (const PayloadFile& file : info.files)
+            if (!isSafeRelativePath(file.path) || !file.path.startsWith(QStringLiteral("sys/")))
+                abort();
     } catch (const DamagedPayload&) {
     }
     return 0;

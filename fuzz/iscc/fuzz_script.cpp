@@ -16,9 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         const SetupScript script = parseScript(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
         for (const FileEntry& entry : script.files)
-            if (!entry.destDir.relative.isEmpty() && !isSafeRelativePath(entry.destDir.relative)
-                && entry.destDir.relative.contains(".."))
-                abort();
+            if (!entry.destDir.relative.isEmpty())
+                for (const QString& part : entry.destDir.relative.split('/'))
+                    if (part.isEmpty() || part == "." || part == ".." || part.contains('\\'))
+                        abort();
     } catch (const ScriptError& e) {
         if (e.line() < 0)
             abort();

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QSet>
+#include <QStorageInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -268,6 +269,13 @@ QString install(const PayloadReader& reader, QIODevice& installerFile, const Ins
     for (const PayloadFile& file : info.files)
         total += file.size;
     qint64 done = 0;
+    // A payload may claim more than the disk holds; say so before writing.
+    const qint64 available = QStorageInfo(folders.dataHome).bytesAvailable();
+    if (available >= 0 && total > available)
+        throw Failure(QStringLiteral("There is not enough free space in %1: %2 MB are needed, %3 MB are free.")
+                          .arg(folders.dataHome)
+                          .arg((total >> 20) + 1)
+                          .arg(available >> 20));
 
     QStringList created;
     QList<Staged> staged;
@@ -398,7 +406,12 @@ QString uninstall(const InstallFolders& folders, const QString& recordPath, cons
         const QString file = home + QStringLiteral("/.xscreensaver");
         const QStringList lines = readLinesLf(file);
         const QStringList changed = removeXScreenSaverEntry(lines, record->xscreensaverEntry);
-        if (changed != lines)
+        QStringList left = changed;
+        left.removeAll(QString());
+        // A file that holds nothing but the empty list is the one we created.
+        if (left == QStringList{QStringLiteral("programs:")})
+            QFile::remove(file);
+        else if (changed != lines)
             writeLinesLf(file, changed);
     }
     unlink(encoded(folders.recordPath(title)).constData());

@@ -66,7 +66,9 @@ InstallerWizard::InstallerWizard(const iscc::PayloadReader& reader, QIODevice& i
                  .arg(QDir::toNativeSeparators(m_folders.absolute(m_folders.savers())));
     welcomeLayout->addWidget(wrappedLabel(about));
     welcomeLayout->addStretch();
-    welcome->setButtonText(QWizard::NextButton, QStringLiteral("&Install"));
+    // Past this page there is no way back: the installation has started.
+    welcome->setCommitPage(true);
+    welcome->setButtonText(QWizard::CommitButton, QStringLiteral("&Install"));
     setPage(WelcomePage, welcome);
 
     auto* progressPage = new GatedPage;
@@ -115,7 +117,6 @@ void InstallerWizard::initializePage(int id)
     QWizard::initializePage(id);
     if (id == ProgressPage) {
         static_cast<GatedPage*>(page(ProgressPage))->setOpen(false);
-        button(QWizard::BackButton)->setEnabled(false);
         QTimer::singleShot(0, this, &InstallerWizard::runInstallation);
     } else if (id == FinishPage) {
         m_finishText->setText(QStringLiteral("Setup has finished installing %1 on your computer.\n\nThe screensaver is %2.\n\n"
@@ -136,6 +137,12 @@ bool InstallerWizard::validateCurrentPage()
         }
     }
     return !m_installing && QWizard::validateCurrentPage();
+}
+
+void InstallerWizard::reject()
+{
+    if (!m_installing)
+        QWizard::reject();
 }
 
 void InstallerWizard::runInstallation()
@@ -164,7 +171,6 @@ void InstallerWizard::runInstallation()
     m_progress->setValue(1000);
     m_currentFile->setText(QStringLiteral("Installation complete."));
     static_cast<GatedPage*>(page(ProgressPage))->setOpen(true);
-    button(QWizard::BackButton)->setEnabled(false);
     next();
 }
 

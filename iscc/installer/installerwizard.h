@@ -20,6 +20,9 @@ public:
 
     bool installed() const { return !m_saverPath.isEmpty(); }
 
+    // Closing the window while files are written would leave them half done.
+    void reject() override;
+
 protected:
     void initializePage(int id) override;
     bool validateCurrentPage() override;

@@ -4,6 +4,7 @@
 #include "installer/installation.h"
 #include "installer/xscreensaverlist.h"
 #include "iscc/payload.h"
+#include "installertestutils.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,6 +15,11 @@
 #include <QTest>
 
 using namespace gd;
+using gd::test::readAll;
+using gd::test::writeFile;
+using gd::test::PayloadEntry;
+using gd::test::makeInstaller;
+using gd::test::stubBytes;
 
 namespace {
 
@@ -23,27 +29,6 @@ struct Run {
     QString err;
 };
 
-struct PayloadEntry {
-    QString path;
-    QByteArray content;
-    bool executable = false;
-};
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray stubBytes() { return readAll(qEnvironmentVariable("GD_INSTALLER_STUB")); }
 
 // Everything below folder (files and folders), relative, sorted.
 QStringList contentOf(const QString& folder)
@@ -54,33 +39,6 @@ QStringList contentOf(const QString& folder)
         found << QDir(folder).relativeFilePath(it.next());
     found.sort();
     return found;
-}
-
-// An installer written directly through the payload writer, so that tests
-// can give it what ISCC.exe would never write.
-QString makeInstaller(const QString& path, const QString& title, const QList<PayloadEntry>& entries,
-                      const QByteArray& stub = stubBytes())
-{
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return {};
-    out.write(stub);
-    iscc::PayloadWriter writer(out, stub.size(), 3);
-    for (const PayloadEntry& e : entries) {
-        QBuffer source;
-        source.setData(e.content);
-        source.open(QIODevice::ReadOnly);
-        writer.addFile(e.path, source, e.content.size(), e.executable);
-    }
-    iscc::PayloadInfo info;
-    info.appName = title;
-    info.appVerName = title;
-    info.infoAfter = "Installation results:";
-    info.menuEntries = {"Uninstall " + title};
-    writer.finish(info);
-    out.close();
-    out.setPermissions(out.permissions() | QFileDevice::ExeOwner);
-    return path;
 }
 
 } // namespace
@@ -357,6 +315,14 @@ void TestInstaller::xscreensaverListKeepsTheUsersFile()
     QCOMPARE(readAll(m_home + "/.xscreensaver.glimmerdeck-backup"), original);
     QCOMPARE(run(installer, {"--silent", "--uninstall"}).exitCode, 0);
     QCOMPARE(readAll(m_home + "/.xscreensaver"), original);
+
+    // Without a list of the user's own, the one made for the saver goes with it.
+    QFile::remove(m_home + "/.xscreensaver");
+    QFile::remove(m_home + "/.xscreensaver.glimmerdeck-backup");
+    QCOMPARE(run(installer, {"--silent", "--xscreensaver"}, bin).exitCode, 0);
+    QVERIFY(readAll(m_home + "/.xscreensaver").contains("It'\\\\''s T.scr' /s \\n\n"));
+    QCOMPARE(run(installer, {"--silent", "--uninstall"}).exitCode, 0);
+    QCOMPARE(contentOf(m_home), QStringList{});
 }
 
 void TestInstaller::xscreensaverListEdits()

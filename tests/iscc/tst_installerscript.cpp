@@ -3,6 +3,7 @@
 
 #include "iscc/compiler.h"
 #include "iscc/script.h"
+#include "installertestutils.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 using namespace gd::iscc;
+using gd::test::writeFile;
 
 namespace {
 
@@ -23,14 +25,6 @@ QByteArray scriptOf(const QStringList& lines)
 QStringList head(const QString& title = "T")
 {
     return {"[Setup]", "AppName=" + title, "DefaultDirName={pf}\\" + title};
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
 }
 
 } // namespace
@@ -48,6 +42,7 @@ private slots:
     void badScriptsNameTheLine();
     void setupValuesAndDefaults();
     void fixtureScriptParses();
+    void hostileTitleStaysOneValue();
     void wildcardsAndSubfolders();
     void sourcesThatMatchNothing();
     void compilerCommandLine();
@@ -87,6 +82,7 @@ void TestInstallerScript::constants_data()
     QTest::newRow("message argument with a comma") << "{cm:UninstallProgram,Me, Myself}" << "Uninstall Me, Myself";
     QTest::newRow("message argument with a brace") << "{cm:UninstallProgram,a{{b}" << "Uninstall a{b";
     QTest::newRow("percent-encoded closing brace") << "{cm:UninstallProgram,a%7db}" << "Uninstall a}b";
+    QTest::newRow("percent-encoded braces, comma and percent") << "{cm:UninstallProgram,a%7bb%7d%2c 5%25}" << "Uninstall a{b}, 5%";
     QTest::newRow("percent sign without hex stays") << "{cm:UninstallProgram,100% Fun}" << "Uninstall 100% Fun";
     QTest::newRow("non-ASCII text") << "Écran «été»" << "Écran «été»";
 }
@@ -210,6 +206,32 @@ void TestInstallerScript::fixtureScriptParses()
     QCOMPARE(script.icons[0].name.relative, "Uninstall My Saver");
 }
 
+void TestInstallerScript::hostileTitleStaysOneValue()
+{
+    // Written as the builder writes it: quotes doubled, "{" doubled, and the
+    // message argument %-encoded.
+    const QString title = R"(Say "Hi" {1}; x, 100%)";
+    const SetupScript script = parseScript(scriptOf({
+        "[Setup]",
+        R"(OutputBaseFilename="Say ""Hi"" {{1}; x, 100%_setup")",
+        R"(AppName="Say ""Hi"" {{1}; x, 100%")",
+        R"(DefaultDirName="{pf}\Say ""Hi"" {{1}; x, 100%")",
+        "[Files]",
+        R"(Source: "/p/temp/Say ""Hi"" {{1}; x, 100%.scr"; DestDir: "{sys}"; Flags: ignoreversion)",
+        R"(Source: "/p/temp/Say ""Hi"" {{1}; x, 100%\*"; DestDir: "{sys}\Say ""Hi"" {{1}; x, 100%"; Flags: ignoreversion)",
+        "[Icons]",
+        R"(Name: "{group}\{cm:UninstallProgram,Say ""Hi"" %7b1%7d; x%2c 100%25}"; Filename: "{uninstallexe}")",
+    }));
+    QCOMPARE(script.directive("AppName"), title);
+    QCOMPARE(script.directive("OutputBaseFilename"), title + "_setup");
+    QCOMPARE(script.defaultDirName.relative, title);
+    QCOMPARE(script.files.size(), 2);
+    QCOMPARE(script.files[0].source, "/p/temp/" + title + ".scr");
+    QCOMPARE(script.files[1].destDir.relative, title);
+    QCOMPARE(script.icons.size(), 1);
+    QCOMPARE(script.icons[0].name.relative, "Uninstall " + title);
+}
+
 void TestInstallerScript::wildcardsAndSubfolders()
 {
     QTemporaryDir dir;
@@ -275,13 +297,14 @@ void TestInstallerScript::compilerCommandLine()
 {
     const QString iscc = qEnvironmentVariable("GD_ISCC");
     QTemporaryDir dir;
-    // An absolute script path beginning with "/O" is still the script, not an option.
+    // An absolute script path beginning with "/O" is still the script, not an
+    // option; the documented call gives it in double quotes.
     const QString folder = dir.path() + "/Output dir";
     writeFile(folder + "/T.scr", "saver");
     writeFile(folder + "/setup.iss", scriptOf(head() + QStringList{"OutputDir=out", "OutputBaseFilename=T_setup",
                                                                     "[Files]", R"(Source: "T.scr"; DestDir: "{sys}")"}));
     QProcess run;
-    run.start(iscc, {folder + "/setup.iss"});
+    run.start(iscc, {"\"" + folder + "/setup.iss\""});
     QVERIFY(run.waitForFinished(60000));
     QCOMPARE(run.exitCode(), 0);
     QVERIFY(QFileInfo(folder + "/out/T_setup.exe").isExecutable());
