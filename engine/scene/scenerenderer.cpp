@@ -509,9 +509,11 @@ void SceneRenderer::State::layOut(float t)
             const int x = i % side, y = (i / side) % side, z = i / (side * side);
             const float half = float(side - 1) / 2;
             QMatrix4x4 m = lattice;
-            m.translate((float(x) - half) * 3.2f, (float(y) - half) * 3.2f, (float(z) - half) * 3.2f);
+            // Fewer panes stand further apart and larger, so a small lattice still fills the view.
+            const float spacing = side <= 2 ? 4.6f : 3.2f;
+            m.translate((float(x) - half) * spacing, (float(y) - half) * spacing, (float(z) - half) * spacing);
             m.rotate(t * 35.0f * (0.5f + hash(i, 23)), 0, 1, 0);
-            m.scale(1.1f, 1.1f, 0.06f);
+            m.scale(side <= 2 ? 1.9f : 1.1f, side <= 2 ? 1.9f : 1.1f, 0.06f);
             add(Shape::Block, m, i);
         }
         for (int i = 0; i < spheres; ++i) {

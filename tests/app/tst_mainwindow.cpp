@@ -6,9 +6,11 @@
 #include "common/scripteddialogs.h"
 #include "base/linefile.h"
 #include "editors/effectslistwindow.h"
+#include "project/choicelists.h"
 #include "project/projectfile.h"
 #include "sceneeditor/sceneeditordialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
 #include <QPushButton>
@@ -83,6 +85,7 @@ private slots:
     void exitAndShutDownCloseTheWindow_data();
     void exitAndShutDownCloseTheWindow();
     void sceneEditorOpensModally();
+    void sceneEditorTestShowsTheCustomSceneOnThe3DPage();
     void activationClosesTheEffectsList();
     void helpOpensTheHelpFileOrTheTutorial();
     void supportAndHomePagesOpenTheirAddresses();
@@ -236,7 +239,13 @@ void tst_MainWindow::exitAndShutDownCloseTheWindow()
 
 void tst_MainWindow::sceneEditorOpensModally()
 {
+    test::ScriptedDialogs dialogs;
     ProgramWindows windows({});
+    // The editor reads the custom scene at every showing.
+    QTemporaryDir programFolder;
+    QVERIFY(QDir(programFolder.path()).mkpath("Profiles"));
+    SceneProfileFile::write(programFolder.filePath("Profiles/My 3D Scene.pro"), SceneProfile{});
+    windows.sceneEditor().setProgramFolder(programFolder.path());
     TForm1& window = windows.mainWindow();
     window.show();
     bool wasModal = false;
@@ -249,6 +258,21 @@ void tst_MainWindow::sceneEditorOpensModally()
     trigger(&window, {"3D Scene Editor", "Open 3D Scene Editor"});
     QVERIFY(wasModal);
     QVERIFY(!windows.sceneEditor().isVisible());
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+void tst_MainWindow::sceneEditorTestShowsTheCustomSceneOnThe3DPage()
+{
+    test::ScriptedDialogs dialogs;
+    ProgramWindows windows({});
+    TForm1& window = windows.mainWindow();
+    window.show();
+    window.document().SceneIndex = 3;
+    emit windows.sceneEditor().testRequested();
+    // Queued, so the editor's own modal loop has ended first.
+    QCOMPARE(window.activePage(), EditorPage::SlideShow);
+    QTRY_COMPARE(window.activePage(), EditorPage::Scene3D);
+    QCOMPARE(window.document().SceneIndex, CustomScenePosition);
 }
 
 void tst_MainWindow::activationClosesTheEffectsList()
