@@ -6,9 +6,23 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <algorithm>
+#include <ctime>
+
 Q_LOGGING_CATEGORY(lcEngine, "glimmerdeck.engine", QtWarningMsg)
 
 namespace gd::engine {
+
+namespace {
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+} // namespace
 
 EngineWindow::EngineWindow(const scene::SceneParameters& parameters, QList<QImage> pictures, QImage wall,
                            bool cameraOnSpacebar)
@@ -49,6 +63,7 @@ void EngineWindow::initializeGL()
     }
     m_clock.start();
     m_fpsClock.start();
+    m_cpuSecondsAtLastReport = processCpuSeconds();
 }
 
 void EngineWindow::paintGL()
@@ -58,7 +73,13 @@ void EngineWindow::paintGL()
     m_renderer.render(size() * devicePixelRatio(), double(m_clock.nsecsElapsed()) / 1e9, m_camera);
     ++m_framesThisSecond;
     if (m_fpsClock.elapsed() >= 1000) {
-        qCInfo(lcEngine, "fps %.1f", m_framesThisSecond * 1000.0 / double(m_fpsClock.restart()));
+        // Frames per second of the wall clock, and per second of the CPU time
+        // this process used (all its threads): the second stays meaningful
+        // when other programs share the processors.
+        const double cpuSeconds = processCpuSeconds();
+        qCInfo(lcEngine, "fps %.1f cpu-fps %.1f", m_framesThisSecond * 1000.0 / double(m_fpsClock.restart()),
+               m_framesThisSecond / std::max(cpuSeconds - m_cpuSecondsAtLastReport, 1e-6));
+        m_cpuSecondsAtLastReport = cpuSeconds;
         m_framesThisSecond = 0;
     }
     // Swap intervals are not honoured everywhere, so motion comes from the

@@ -41,6 +41,7 @@ private:
     QElapsedTimer m_clock;
     QElapsedTimer m_fpsClock;
     int m_framesThisSecond = 0;
+    double m_cpuSecondsAtLastReport = 0;
     int m_camera = 0;
     bool m_cameraOnSpacebar = false;
     bool m_finishing = false;

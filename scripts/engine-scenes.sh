@@ -2,7 +2,8 @@
 # Runs vantor.exe under its own Xvfb once per scene position (0-16, the
 # random one included) with a few generated pictures.
 #   scripts/engine-scenes.sh screenshots OUTPUT_DIR   one PNG per scene after 4 s
-#   scripts/engine-scenes.sh fps [SECONDS]            mean frames per second per scene
+#   scripts/engine-scenes.sh fps [SECONDS]            mean frames per second per scene, by the
+#                                                     wall clock and per second of CPU time used
 # Environment: PROGRAM_FOLDER (default build/ProgramFolder), SIZE (default
 # 1280x1024 for screenshots, 1920x1080 for fps), DISPLAY_NUMBER (default 57),
 # SCENES (default "0 1 ... 16").
@@ -55,8 +56,11 @@ for scene in $scenes; do
   wait "$engine" 2>/dev/null || true
   if [ "$mode" = fps ]; then
     # The first two reports cover start-up; the rest are the steady rate.
-    fps=$(grep -o 'fps [0-9.]*' "$work/log" | tail -n +3 | awk '{s += $2; n++} END {if (n) printf "%.1f", s / n; else print "none"}')
-    echo "scene $scene: $fps fps"
+    # cpu-fps: frames per second of CPU time used, what one free core would give.
+    grep -o 'fps [0-9.]* cpu-fps [0-9.]*' "$work/log" | tail -n +3 |
+      awk -v scene="$scene" '{f += $2; c += $4; n++}
+        END {if (n) printf "scene %s: %.1f fps, %.1f fps per CPU second\n", scene, f / n, c / n;
+             else printf "scene %s: no reports\n", scene}'
   else
     grep -v '^$' "$work/log" | sed "s/^/scene $scene: /" >&2 || true
   fi

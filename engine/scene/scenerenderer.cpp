@@ -21,6 +21,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kTunnelRadius = 10.0f;
 constexpr float kRingLength = 4.0f;
 
+// Lighting, fog and the mirror-ball mapping are worked out per vertex, as
+// the old fixed pipelines did: the fragment stage is then a texture read and
+// a blend, which keeps software renderers fast at full-screen sizes.
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -30,9 +33,17 @@ uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
 uniform float uWave;
 uniform float uTime;
-out vec3 vViewPos;
-out vec3 vNormal;
+uniform int uMode;
+uniform float uBrightness;
+uniform float uShininess;
+uniform vec3 uLightDir;
+uniform int uFog;
+uniform float uFogStart;
+uniform float uFogEnd;
 out vec2 vUv;
+out float vLight;
+out float vSpecular;
+out float vFog;
 void main() {
     vec3 p = aPos;
     vec3 n = aNormal;
@@ -44,17 +55,33 @@ void main() {
         n = normalize(vec3(-cos(phase) * 3.0 * uWave * k, 0.0, 1.0));
     }
     vec4 view = uModelView * vec4(p, 1.0);
-    vViewPos = view.xyz;
-    vNormal = uNormalMatrix * n;
+    vec3 normal = normalize(uNormalMatrix * n);
+    vec3 v = normalize(-view.xyz);
+    // Two-sided: a surface seen from behind is lit like its front.
+    if (dot(normal, v) < 0.0)
+        normal = -normal;
     vUv = aUv;
+    if (uMode == 5) {
+        // Sphere map: the picture is reflected as in a mirror ball.
+        vec3 r = reflect(-v, normal);
+        float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));
+        vUv = r.xy / max(m, 0.0001) + 0.5;
+    }
+    float diffuse = max(dot(normal, uLightDir), 0.0);
+    float headlight = max(dot(normal, v), 0.0);
+    vec3 h = normalize(uLightDir + v);
+    vLight = (0.22 + 0.45 * diffuse + 0.5 * headlight) * uBrightness;
+    vSpecular = pow(max(dot(normal, h), 0.0), mix(4.0, 96.0, uShininess)) * uShininess * uBrightness;
+    vFog = uFog == 1 ? clamp((uFogEnd - length(view.xyz)) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0) : 1.0;
     gl_Position = uProjection * view;
 }
 )";
 
 const char* kFragmentShader = R"(
-in vec3 vViewPos;
-in vec3 vNormal;
 in vec2 vUv;
+in float vLight;
+in float vSpecular;
+in float vFog;
 out vec4 fragColour;
 uniform sampler2D uPicture;
 uniform sampler2D uNextPicture;
@@ -62,44 +89,21 @@ uniform float uMix;
 uniform int uMode;
 uniform vec3 uTint;
 uniform float uOpacity;
-uniform float uBrightness;
-uniform float uShininess;
-uniform vec3 uLightDir;
-uniform int uFog;
 uniform vec3 uFogColour;
-uniform float uFogStart;
-uniform float uFogEnd;
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing)
-        n = -n;
-    vec2 uv = vUv;
-    if (uMode == 5) {
-        // Sphere map: the picture is reflected as in a mirror ball.
-        vec3 r = reflect(normalize(vViewPos), n);
-        float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));
-        uv = r.xy / max(m, 0.0001) + 0.5;
-    }
-    vec3 base = mix(texture(uPicture, uv).rgb, texture(uNextPicture, uv).rgb, uMix);
-    float luminance = dot(base, vec3(0.299, 0.587, 0.114));
+    // The second picture is only read while it fades in: one fetch per pixel saved.
+    vec3 base = texture(uPicture, vUv).rgb;
+    if (uMix > 0.0)
+        base = mix(base, texture(uNextPicture, vUv).rgb, uMix);
     float alpha = uOpacity;
-    if (uMode == 1)
+    if (uMode == 1) {
         base *= uTint;
-    else if (uMode == 2)
-        alpha *= 0.3 + 0.7 * luminance;
-    else if (uMode == 3 && luminance < 0.2)
-        discard;
-    vec3 v = normalize(-vViewPos);
-    float diffuse = max(dot(n, uLightDir), 0.0);
-    float headlight = max(dot(n, v), 0.0);
-    vec3 h = normalize(uLightDir + v);
-    float specular = pow(max(dot(n, h), 0.0), mix(4.0, 96.0, uShininess)) * uShininess;
-    vec3 colour = (base * (0.22 + 0.45 * diffuse + 0.5 * headlight) + vec3(specular)) * uBrightness;
-    if (uFog == 1) {
-        float f = clamp((uFogEnd - length(vViewPos)) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
-        colour = mix(uFogColour, colour, f);
+    } else if (uMode == 2 || uMode == 3) {
+        float luminance = dot(base, vec3(0.299, 0.587, 0.114));
+        // Masked cuts out by blending: a discard would cost software renderers their early depth test.
+        alpha *= uMode == 2 ? 0.3 + 0.7 * luminance : step(0.2, luminance);
     }
-    fragColour = vec4(colour, alpha);
+    fragColour = vec4(mix(uFogColour, base * vLight + vec3(vSpecular), vFog), alpha);
 }
 )";
 
@@ -272,7 +276,8 @@ struct SceneRenderer::State {
         auto texture = std::make_unique<QOpenGLTexture>(image.convertToFormat(QImage::Format_RGBA8888),
                                                         mipmaps ? QOpenGLTexture::GenerateMipMaps
                                                                 : QOpenGLTexture::DontGenerateMipMaps);
-        texture->setMinificationFilter(mipmaps ? QOpenGLTexture::LinearMipMapLinear : QOpenGLTexture::Linear);
+        // Bilinear within the nearest mipmap level: trilinear costs software renderers dearly.
+        texture->setMinificationFilter(mipmaps ? QOpenGLTexture::LinearMipMapNearest : QOpenGLTexture::Linear);
         texture->setMagnificationFilter(QOpenGLTexture::Linear);
         texture->setWrapMode(QOpenGLTexture::Repeat);
         return texture;
@@ -622,20 +627,26 @@ void SceneRenderer::render(QSize pixels, double elapsed, int cameraMode)
 
     // The wall tunnel streams towards the camera at the transition speed.
     QOpenGLTexture* wall = d->wallTexture ? d->wallTexture.get() : d->neutralTexture.get();
-    const bool wallBlends = p.wallMode == SurfaceMode::Alpha;
+    const bool wallBlends = p.wallMode == SurfaceMode::Alpha || p.wallMode == SurfaceMode::Masked;
+    const float eyeZ = view.inverted().map(QVector3D(0, 0, 0)).z();
     auto drawWalls = [&] {
         const float offset = std::fmod(seconds * p.travelSpeed, kRingLength);
         const float roll = p.motion == Motion::Spiral ? seconds * 25.0f : 0.0f;
-        for (int i = 0; i < p.backSegments; ++i) {
+        // Blended walls go from far to near so each ring shows through the one before it.
+        for (int k = 0; k < p.backSegments; ++k) {
+            const int i = wallBlends ? p.backSegments - 1 - k : k;
+            const float z = 18.0f - float(i) * kRingLength + offset;
+            // A ring entirely beyond the fog is the clear colour already.
+            if (p.fog && std::max(0.0f, eyeZ - z) > p.fogEnd + 1.0f)
+                continue;
             QMatrix4x4 m;
             m.rotate(roll, 0, 0, 1);
-            m.translate(0, 0, 18.0f - float(i) * kRingLength + offset);
+            m.translate(0, 0, z);
             m.scale(kTunnelRadius, kTunnelRadius, kRingLength);
-            draw(d->ring, m, wall, wall, 0.0f, int(p.wallMode), wallBlends ? 0.85f : 1.0f, 0.0f);
+            draw(d->ring, m, wall, wall, 0.0f, int(p.wallMode), p.wallMode == SurfaceMode::Alpha ? 0.85f : 1.0f,
+                 0.0f);
         }
     };
-    if (!wallBlends)
-        drawWalls();
 
     // Each surface shows one picture and fades to the next at the end of its turn.
     const float turn = std::max(p.pictureSeconds, 0.5f);
@@ -661,6 +672,10 @@ void SceneRenderer::render(QSize pixels, double elapsed, int cameraMode)
         }
     }
 
+    // Opaque walls come after the objects: the depth test then skips the wall
+    // pixels they hide, which matters to software renderers.
+    if (!wallBlends)
+        drawWalls();
     if (wallBlends) {
         gl.glEnable(GL_BLEND);
         gl.glDepthMask(GL_FALSE);
