@@ -12,6 +12,7 @@
 #include "project/projectdocument.h"
 #include "scene/sceneparameters.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -373,10 +374,10 @@ void TScEdit::closeLater()
 void TScEdit::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (parentWidget()) {
-        const QRect owner = parentWidget()->window()->frameGeometry();
-        move(owner.center() - rect().center());
-    }
+    // Centred on the window it was opened from (the main window, whose menu opens it).
+    QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (owner && owner != this)
+        move(owner->frameGeometry().center() - rect().center());
     FormShow();
 }
 
