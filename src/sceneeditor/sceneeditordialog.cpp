@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -374,9 +375,12 @@ void TScEdit::closeLater()
 void TScEdit::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Centred on the window it was opened from (the main window, whose menu opens it).
-    QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
-    if (owner && owner != this)
+    // Centred on the main window, whose menu opens it.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    for (QWidget* candidate : QApplication::topLevelWidgets())
+        if (!owner && candidate != this && candidate->isVisible() && qobject_cast<QMainWindow*>(candidate))
+            owner = candidate;
+    if (owner)
         move(owner->frameGeometry().center() - rect().center());
     FormShow();
 }
