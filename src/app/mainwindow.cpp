@@ -31,6 +31,7 @@
 #include "playback/videoplayerwindow.h"
 #include "project/installedproject.h"
 #include "project/saversettingsfile.h"
+#include "project/choicelists.h"
 #include "sceneeditor/sceneeditordialog.h"
 
 #include <QButtonGroup>
@@ -127,6 +128,19 @@ void TForm1::attachWindows(Tlistform* effectsList, TScEdit* sceneEditor)
     m_effectsList = effectsList;
     m_sceneEditor = sceneEditor;
     m_slideShowPage->attachEffectsList(effectsList);
+    if (m_sceneEditor)
+        // Queued: the editor's modal loop has ended before the test starts.
+        connect(m_sceneEditor, &TScEdit::testRequested, this,
+                [this] { runGuarded("Scene editor test", [this] { testCustomScene(); }); }, Qt::QueuedConnection);
+}
+
+void TForm1::testCustomScene()
+{
+    selectPage(EditorPage::Scene3D);
+    m_document.SceneIndex = CustomScenePosition;
+    if (auto* page = qobject_cast<DocumentPage*>(m_pages->widget(int(EditorPage::Scene3D))))
+        page->documentReplaced();
+    previewCommand();
 }
 
 void TForm1::attachSlidePreview(TForm2* slidePreview)
@@ -263,8 +277,10 @@ void TForm1::createMenus()
 
     QMenu* scene = bar->addMenu(QStringLiteral("3D Scene Editor"));
     scene->addAction(QStringLiteral("Open 3D Scene Editor"), this, guarded("Scene editor", [this] {
-                         if (m_sceneEditor)
+                         if (m_sceneEditor) {
+                             m_sceneEditor->setPreviewSource(m_document);
                              m_sceneEditor->exec();
+                         }
                      }));
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));

@@ -82,6 +82,8 @@ public:
     // The two commands whose work lives elsewhere; the editor reaches each
     // through exactly one place.
     void previewCommand();
+    // The scene editor saved the custom scene: show it on the 3D page and preview it.
+    void testCustomScene();
     void buildCommand();
     void helpContentCommand();
 
