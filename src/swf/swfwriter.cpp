@@ -206,6 +206,8 @@ QByteArray writeSwfMovie(const SwfMovieSpec& spec)
             u16(place, 1);                             // character id
         place.append(translation(x, y));
         tag(body, 26, place); // PlaceObject2
+        if (frame == 1 && !spec.firstFrameActions.isEmpty())
+            tag(body, 12, spec.firstFrameActions + QByteArray(1, '\0'));
         if (frame == spec.stopFrame)
             tag(body, 12, QByteArray("\x07\x00", 2)); // DoAction: Stop, end
         tag(body, 1, QByteArray()); // ShowFrame

@@ -20,6 +20,7 @@ struct SwfMovieSpec {
     QColor shapeColour{0xff, 0xcc, 0x00};
     int shapeSide = 40;       // pixels
     int stopFrame = 0;        // 1-based frame that ends with a stop action; 0: none
+    QByteArray firstFrameActions; // raw ActionScript 1 actions run in frame 1 (end marker added)
 };
 
 QByteArray writeSwfMovie(const SwfMovieSpec& spec);
