@@ -16,6 +16,7 @@ class QStackedWidget;
 
 namespace gd {
 
+class FlashPage;
 class SettingsBox;
 class TScEdit;
 class Tlistform;
@@ -102,6 +103,7 @@ private:
     ProjectCommands m_commands{m_document, *this};
 
     QStackedWidget* m_pages = nullptr;
+    FlashPage* m_flashPage = nullptr;
     std::array<QPushButton*, 5> m_modeButtons{};
     QButtonGroup* m_modeGroup = nullptr;
     QPushButton* m_previewButton = nullptr;

@@ -1,0 +1,109 @@
+#include "playback/flashsaversurface.h"
+
+#include "platform/flashplayer.h"
+#include "platform/saverhost.h"
+#include "platform/userdialogs.h"
+#include "playback/flashmovie.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QLoggingCategory>
+#include <QVBoxLayout>
+#include <QWidget>
+
+Q_LOGGING_CATEGORY(lcFlashSaver, "glimmerdeck.flash.saver", QtWarningMsg)
+
+namespace gd {
+
+FlashSaverSurface::FlashSaverSurface(QWidget* window, const SaverRunValues& values)
+    : m_window(window), m_values(values)
+{
+    m_watch.setInterval(20);
+    connect(&m_watch, &QTimer::timeout, this, &FlashSaverSurface::watchTick);
+}
+
+FlashSaverSurface::~FlashSaverSurface()
+{
+    if (QCoreApplication::instance())
+        qApp->removeEventFilter(this);
+}
+
+void FlashSaverSurface::prepare()
+{
+    m_panel = new QWidget(m_window);
+    m_panel->setObjectName(QStringLiteral("flashPanel"));
+    m_panel->setStyleSheet(QStringLiteral("#flashPanel { background: black; }"));
+    m_panel->setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new QVBoxLayout(m_panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QString error;
+    m_player = FlashPlayerLibrary::createPlayer(m_panel, &error);
+    if (m_player) {
+        layout->addWidget(m_player->widget());
+    } else if (!m_values.preview) {
+        // Inside a host's preview area a message box would have nowhere to go.
+        UserDialogs::instance().warning(
+            m_window,
+            {QStringLiteral("The Flash player is not installed correctly, so this screensaver cannot play its movie."),
+             error});
+    } else {
+        qCWarning(lcFlashSaver) << error;
+    }
+    m_window->installEventFilter(this);
+    fillWindow();
+    m_panel->show();
+}
+
+void FlashSaverSurface::start(const ProjectDocument& document)
+{
+    m_panel->setCursor(Qt::BlankCursor);
+    fillWindow();
+    if (m_player) {
+        m_player->setCursorHidden(true);
+        startFlashMovie(*m_player, installedMoviePath(m_values.dataFolder, document.FlashMovie), document);
+    }
+    m_start = QCursor::pos();
+    m_watch.start();
+    // The movie's view takes the keyboard, so the key rule is watched here.
+    qApp->installEventFilter(this);
+}
+
+void FlashSaverSurface::activate()
+{
+    m_panel->setCursor(Qt::BlankCursor);
+    if (m_player)
+        m_player->setCursorHidden(true);
+    fillWindow();
+    m_panel->show();
+    m_panel->update();
+}
+
+void FlashSaverSurface::fillWindow()
+{
+    if (m_panel)
+        m_panel->setGeometry(0, 0, m_window->width(), m_window->height());
+}
+
+void FlashSaverSurface::watchTick()
+{
+    if (m_values.preview || !m_values.exitOnMouse || !cursorLeftStart(m_start, QCursor::pos()))
+        return;
+    if (m_player)
+        m_player->StopPlay();
+    // A refused request leaves the movie stopped and the watch running.
+    requestHostClose(m_window);
+}
+
+bool FlashSaverSurface::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        fillWindow();
+    if (event->type() == QEvent::KeyPress && !m_values.preview && m_values.exitOnKey && m_window->isVisible()) {
+        requestHostClose(m_window);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace gd
