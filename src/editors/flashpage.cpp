@@ -57,12 +57,13 @@ FlashPage::FlashPage(ProjectDocument& document, QWidget* parent) : DocumentPage(
     }
 
     auto* settings = new QGroupBox(QStringLiteral(" Flash settings"), this);
-    settings->setGeometry(6, 132, 300, 118);
+    settings->setGeometry(6, 132, 300, 134);
     m_loop = new QCheckBox(QStringLiteral("Restart when finished"), settings);
     m_loop->setObjectName(QStringLiteral("flashLoop"));
     m_menu = new QCheckBox(QStringLiteral("Allow control by popup menu"), settings);
     m_menu->setObjectName(QStringLiteral("flashMenu"));
     auto* qualityLabel = new QLabel(QStringLiteral("Flash screensaver draw quality and performance:"), settings);
+    qualityLabel->setWordWrap(true);
     m_quality = new QComboBox(settings);
     m_quality->setObjectName(QStringLiteral("flashQuality"));
     m_quality->addItems(FlashQualityList());
