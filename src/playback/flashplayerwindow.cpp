@@ -60,6 +60,7 @@ void TFormflash::runPreview(const ProjectDocument& document)
 
     startFlashMovie(*m_player, document.FlashMovie, document);
     m_timer.start();
+    m_music.start(document.MusicFiles, document.RestartMusic);
     m_start = QCursor::pos();
     // The web view takes the keyboard; keys are watched application-wide
     // while the show runs.
@@ -99,6 +100,7 @@ void TFormflash::closeEvent(QCloseEvent* event)
     qApp->removeEventFilter(this);
     if (m_player)
         m_player->StopPlay();
+    m_music.stop();
     QWidget::closeEvent(event);
     if (m_closedLoop)
         m_closedLoop->quit();

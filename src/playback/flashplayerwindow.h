@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/musicplaylist.h"
 #include "project/projectdocument.h"
 
 #include <QPoint>
@@ -26,6 +27,7 @@ public:
     void runPreview(const ProjectDocument& document);
 
     FlashPlayer* player() const { return m_player; }
+    const MusicPlaylistHost& music() const { return m_music; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,6 +40,7 @@ private:
     FlashPlayer* m_player = nullptr;
     bool m_playerFailed = false;
     QTimer m_timer;
+    MusicPlaylistHost m_music{20, this};
     QPoint m_start;
     QEventLoop* m_closedLoop = nullptr; // the wait of runPreview
 };
