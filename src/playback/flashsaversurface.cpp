@@ -4,6 +4,7 @@
 #include "platform/saverhost.h"
 #include "platform/userdialogs.h"
 #include "playback/flashmovie.h"
+#include "playback/slidesaversurface.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -11,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 Q_LOGGING_CATEGORY(lcFlashSaver, "glimmerdeck.flash.saver", QtWarningMsg)
 
@@ -37,8 +39,19 @@ void FlashSaverSurface::prepare()
     m_panel->setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The movie's view draws with OpenGL, and Qt re-creates a window that
+    // gains such a child: an embedded window ("/p") would lose its host.
+    QWindow* host = m_window->windowHandle() ? m_window->windowHandle()->parent() : nullptr;
+    const QRect placed = m_window->geometry();
     QString error;
     m_player = FlashPlayerLibrary::createPlayer(m_panel, &error);
+    if (m_player && host) {
+        m_window->winId();
+        if (m_window->windowHandle()->parent() != host) {
+            m_window->windowHandle()->setParent(host);
+            m_window->setGeometry(placed);
+        }
+    }
     if (m_player) {
         layout->addWidget(m_player->widget());
     } else if (!m_values.preview) {
@@ -50,9 +63,10 @@ void FlashSaverSurface::prepare()
     } else {
         qCWarning(lcFlashSaver) << error;
     }
-    m_window->installEventFilter(this);
+    keepFillingParent(*m_panel);
     fillWindow();
     m_panel->show();
+    m_panel->raise();
 }
 
 void FlashSaverSurface::start(const ProjectDocument& document)
@@ -76,13 +90,14 @@ void FlashSaverSurface::activate()
         m_player->setCursorHidden(true);
     fillWindow();
     m_panel->show();
+    m_panel->raise();
     m_panel->update();
 }
 
 void FlashSaverSurface::fillWindow()
 {
     if (m_panel)
-        m_panel->setGeometry(0, 0, m_window->width(), m_window->height());
+        m_panel->setGeometry(m_window->rect());
 }
 
 void FlashSaverSurface::watchTick()
@@ -97,8 +112,6 @@ void FlashSaverSurface::watchTick()
 
 bool FlashSaverSurface::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize)
-        fillWindow();
     if (event->type() == QEvent::KeyPress && !m_values.preview && m_values.exitOnKey && m_window->isVisible()) {
         requestHostClose(m_window);
         return true;
