@@ -110,6 +110,13 @@
         return out;
     }
 
+    // Without WebGL (software X servers) Ruffle would try its WebGL
+    // renderers on every load before falling back to the canvas one.
+    const webglAvailable = (() => {
+        const probe = document.createElement("canvas");
+        return !!(probe.getContext("webgl2") || probe.getContext("webgl"));
+    })();
+
     function colourName(colour) {
         return colour < 0 ? null : "#" + (colour & 0xffffff).toString(16).padStart(6, "0");
     }
@@ -167,6 +174,7 @@
                 quality: options.quality,
                 backgroundColor: colourName(options.background),
                 logLevel: "error",
+                preferredRenderer: webglAvailable ? null : "canvas",
             });
             if (serial === loadSerial && !options.play)
                 target.pause();
