@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -40,18 +41,22 @@ FlashPage::FlashPage(ProjectDocument& document, QWidget* parent) : DocumentPage(
 
     const struct {
         const char* caption;
+        QStyle::StandardPixmap icon;
         void (FlashPage::*handler)();
     } buttons[] = {
-        {"Open SWF", &FlashPage::SeSkinButton1Click},  {"Close SWF", &FlashPage::SeSkinButton2Click},
-        {"Edit SWF", &FlashPage::SeSkinButton3Click},  {"Play movie", &FlashPage::SeSkinButton4Click},
-        {"Stop movie", &FlashPage::SeSkinButton5Click}, {"Restart movie", &FlashPage::SeSkinButton6Click},
+        {"Open SWF", QStyle::SP_DialogOpenButton, &FlashPage::SeSkinButton1Click},
+        {"Close SWF", QStyle::SP_DialogCloseButton, &FlashPage::SeSkinButton2Click},
+        {"Edit SWF", QStyle::SP_FileDialogContentsView, &FlashPage::SeSkinButton3Click},
+        {"Play movie", QStyle::SP_MediaPlay, &FlashPage::SeSkinButton4Click},
+        {"Stop movie", QStyle::SP_MediaStop, &FlashPage::SeSkinButton5Click},
+        {"Restart movie", QStyle::SP_MediaSkipBackward, &FlashPage::SeSkinButton6Click},
     };
     int y = 10;
     int number = 1;
     for (const auto& button : buttons) {
-        auto* push = new QPushButton(QString::fromLatin1(button.caption), this);
+        auto* push = new QPushButton(style()->standardIcon(button.icon), QString::fromLatin1(button.caption), this);
         push->setObjectName(QStringLiteral("SeSkinButton%1").arg(number++));
-        push->setGeometry(314, y, 104, 26);
+        push->setGeometry(314, y, 106, 26);
         connect(push, &QPushButton::clicked, this, button.handler);
         y += 30;
     }

@@ -2,13 +2,13 @@
 
 #include "platform/flashplayer.h"
 #include "platform/saverhost.h"
-#include "platform/userdialogs.h"
 #include "playback/flashmovie.h"
 #include "playback/slidesaversurface.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -54,14 +54,20 @@ void FlashSaverSurface::prepare()
     }
     if (m_player) {
         layout->addWidget(m_player->widget());
-    } else if (!m_values.preview) {
-        // Inside a host's preview area a message box would have nowhere to go.
-        UserDialogs::instance().warning(
-            m_window,
-            {QStringLiteral("The Flash player is not installed correctly, so this screensaver cannot play its movie."),
-             error});
     } else {
+        // Said on the saver's own black screen: a message box would stop the
+        // start-up of a full-screen saver, and a host's preview area has no
+        // room for one. The exit rules still apply.
         qCWarning(lcFlashSaver) << error;
+        auto* notice = new QLabel(
+            QStringLiteral("The Flash player is not installed correctly, so this screensaver cannot play its movie.\n%1")
+                .arg(error),
+            m_panel);
+        notice->setObjectName(QStringLiteral("flashPlayerMissing"));
+        notice->setAlignment(Qt::AlignCenter);
+        notice->setWordWrap(true);
+        notice->setStyleSheet(QStringLiteral("color: #c0c0c0; background: transparent;"));
+        layout->addWidget(notice);
     }
     keepFillingParent(*m_panel);
     fillWindow();

@@ -15,7 +15,7 @@ class FlashPlayer;
 // The installed Flash saver: the movie fills the main window; in RunMode
 // Saver the end user's exit rules end it through the host's close request.
 // The player is created in prepare(); without the Flash backend the window
-// stays black and the exit rules still apply.
+// says so in plain text and the exit rules still apply.
 class FlashSaverSurface : public QObject, public SaverSurface {
     Q_OBJECT
 public:

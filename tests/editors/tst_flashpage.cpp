@@ -3,6 +3,7 @@
 // buttons do nothing without a movie.
 
 #include "common/scripteddialogs.h"
+#include "common/swffixtures.h"
 #include "editors/flashpage.h"
 #include "platform/flashplayer.h"
 #include "swf/swfwriter.h"
@@ -31,21 +32,10 @@ private slots:
     void kilobyteFigureRoundsHalfToEven();
 
 private:
-    QString writeFile(const QString& name, const QByteArray& bytes);
     QTemporaryDir m_dir;
     ProjectDocument m_document;
     std::unique_ptr<FlashPage> m_page;
 };
-
-QString TestFlashPage::writeFile(const QString& name, const QByteArray& bytes)
-{
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(bytes);
-    return path;
-}
 
 void TestFlashPage::init()
 {
@@ -85,7 +75,7 @@ void TestFlashPage::openDescribesTheMovie()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, tail);
     test::ScriptedDialogs dialogs;
-    const QString path = writeFile(QStringLiteral("Intro.SWF"), bytes);
+    const QString path = test::writeFixture(m_dir.path(), QStringLiteral("Intro.SWF"), bytes);
     dialogs.fileAnswers << path;
     m_page->SeSkinButton1Click();
     QCOMPARE(dialogs.openRequests.size(), 1);
@@ -100,7 +90,7 @@ void TestFlashPage::openDescribesTheMovie()
 void TestFlashPage::cancelKeepsTheBox()
 {
     test::ScriptedDialogs dialogs;
-    const QString path = writeFile(QStringLiteral("a.swf"), writeSwfMovie(SwfMovieSpec{}));
+    const QString path = test::writeFixture(m_dir.path(), QStringLiteral("a.swf"), writeSwfMovie(SwfMovieSpec{}));
     dialogs.fileAnswers << path << QString();
     m_page->SeSkinButton1Click();
     const QStringList before = m_page->infoLines();
@@ -113,7 +103,7 @@ void TestFlashPage::closeEmptiesTheBoxAndDisablesTryOut()
 {
     test::ScriptedDialogs dialogs;
     test::RecordingShell shell;
-    dialogs.fileAnswers << writeFile(QStringLiteral("a.swf"), writeSwfMovie(SwfMovieSpec{}));
+    dialogs.fileAnswers << test::writeFixture(m_dir.path(), QStringLiteral("a.swf"), writeSwfMovie(SwfMovieSpec{}));
     m_page->SeSkinButton1Click();
     m_page->SeSkinButton2Click();
     QVERIFY(m_page->infoLines().isEmpty());
@@ -127,7 +117,7 @@ void TestFlashPage::closeEmptiesTheBoxAndDisablesTryOut()
     QVERIFY(!m_page->previewPlayer());
 
     // Edit with a movie: "open" on the file, in its folder.
-    dialogs.fileAnswers << writeFile(QStringLiteral("b.swf"), writeSwfMovie(SwfMovieSpec{}));
+    dialogs.fileAnswers << test::writeFixture(m_dir.path(), QStringLiteral("b.swf"), writeSwfMovie(SwfMovieSpec{}));
     m_page->SeSkinButton1Click();
     m_page->SeSkinButton3Click();
     QCOMPARE(shell.calls.size(), 1);
@@ -165,7 +155,7 @@ void TestFlashPage::documentReplacedDescribesAnExistingMovie()
 {
     SwfMovieSpec spec;
     spec.frames = 12;
-    m_document.FlashMovie = writeFile(QStringLiteral("stored.swf"), writeSwfMovie(spec));
+    m_document.FlashMovie = test::writeFixture(m_dir.path(), QStringLiteral("stored.swf"), writeSwfMovie(spec));
     m_page->documentReplaced();
     QCOMPARE(m_page->infoLines().size(), 4);
     QCOMPARE(m_page->infoLines().at(2), QStringLiteral("Frames number: 12"));
@@ -183,7 +173,7 @@ void TestFlashPage::documentReplacedDescribesAnExistingMovie()
 void TestFlashPage::brokenInstallationIsReportedOnce()
 {
     test::ScriptedDialogs dialogs;
-    dialogs.fileAnswers << writeFile(QStringLiteral("a.swf"), writeSwfMovie(SwfMovieSpec{}));
+    dialogs.fileAnswers << test::writeFixture(m_dir.path(), QStringLiteral("a.swf"), writeSwfMovie(SwfMovieSpec{}));
     m_page->SeSkinButton1Click();
     m_page->SeSkinButton4Click();
     QCOMPARE(dialogs.messages.size(), 1);

@@ -1,6 +1,7 @@
 // The Ruffle backend as the players use it: loaded on demand, plays our own
 // test movies, keeps them offline, and fails cleanly without its files.
 
+#include "common/swffixtures.h"
 #include "platform/flashplayer.h"
 #include "swf/swfwriter.h"
 
@@ -28,7 +29,6 @@ private slots:
     void missingFilesAreReported();
 
 private:
-    QString writeMovie(const SwfMovieSpec& spec, const QString& name);
     QImage grab() const;
     static int squareLeft(const QImage& image, QRgb colour);
     bool waitForColour(QRgb colour, int timeoutMs);
@@ -37,15 +37,6 @@ private:
     std::unique_ptr<QWidget> m_host;
     FlashPlayer* m_player = nullptr;
 };
-
-QString TestFlashPlayer::writeMovie(const SwfMovieSpec& spec, const QString& name)
-{
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeSwfMovie(spec)) < 0)
-        return QString();
-    return path;
-}
 
 QImage TestFlashPlayer::grab() const
 {
@@ -99,7 +90,7 @@ void TestFlashPlayer::playsMovieOnItsBackground()
     spec.compression = SwfMovieSpec::Compression::Zlib;
     spec.frameRate = 10;
     spec.frames = 40;
-    const QString movie = writeMovie(spec, QStringLiteral("moving.swf"));
+    const QString movie = test::writeMovieFixture(m_dir.path(), QStringLiteral("moving.swf"), spec);
     m_player->setMovie(movie);
     QCOMPARE(m_player->TotalFrames(), 40);
     QCOMPARE(m_player->FlashVersion(), 32);
@@ -118,7 +109,7 @@ void TestFlashPlayer::loopOffStaysOnLastFrame()
     spec.frameRate = 30;
     spec.frames = 6;
     spec.background = QColor(0x20, 0x80, 0x20);
-    m_player->setMovie(writeMovie(spec, QStringLiteral("short.swf")));
+    m_player->setMovie(test::writeMovieFixture(m_dir.path(), QStringLiteral("short.swf"), spec));
     m_player->setLoop(false);
     m_player->Play();
     QVERIFY(waitForColour(spec.background.rgb(), 10000));
@@ -138,7 +129,7 @@ void TestFlashPlayer::stopHoldsAndRewindRestarts()
     spec.frameRate = 10;
     spec.frames = 50;
     spec.background = QColor(0x80, 0x20, 0x20);
-    m_player->setMovie(writeMovie(spec, QStringLiteral("slow.swf")));
+    m_player->setMovie(test::writeMovieFixture(m_dir.path(), QStringLiteral("slow.swf"), spec));
     m_player->Play();
     QVERIFY(waitForColour(spec.background.rgb(), 10000));
     QTest::qWait(2500);
@@ -173,7 +164,7 @@ void TestFlashPlayer::movieCannotReachTheNetwork()
     SwfMovieSpec spec;
     spec.firstFrameActions = actions;
     spec.background = QColor(0x10, 0x10, 0x70);
-    m_player->setMovie(writeMovie(spec, QStringLiteral("network.swf")));
+    m_player->setMovie(test::writeMovieFixture(m_dir.path(), QStringLiteral("network.swf"), spec));
     m_player->Play();
     QVERIFY(waitForColour(spec.background.rgb(), 10000));
     QVERIFY(!server.waitForNewConnection(3000));
@@ -181,11 +172,7 @@ void TestFlashPlayer::movieCannotReachTheNetwork()
 
 void TestFlashPlayer::unreadableMovieShowsBackgroundOnly()
 {
-    const QString path = m_dir.filePath(QStringLiteral("cut.swf"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(writeSwfMovie(SwfMovieSpec{}).left(30));
-    file.close();
+    const QString path = test::writeFixture(m_dir.path(), QStringLiteral("cut.swf"), writeSwfMovie(SwfMovieSpec{}).left(30));
     m_player->setMovie(path);
     QCOMPARE(m_player->TotalFrames(), 0);
     m_player->Play();

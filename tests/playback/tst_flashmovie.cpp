@@ -1,7 +1,12 @@
-// The Flash players' pure rules: the mouse tolerance and the installed movie path.
+// The Flash players' rules that need no backend: the mouse tolerance, the
+// installed movie path, and an installed saver whose backend is missing.
 
+#include "platform/flashplayer.h"
 #include "playback/flashmovie.h"
+#include "playback/flashsaversurface.h"
 
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace gd;
@@ -14,6 +19,7 @@ private slots:
     void cursorLeftStart();
     void installedMoviePath_data();
     void installedMoviePath();
+    void saverWithoutBackendSaysSoAndStillEnds();
 };
 
 void TestFlashMovie::cursorLeftStart_data()
@@ -52,5 +58,27 @@ void TestFlashMovie::installedMoviePath()
     QCOMPARE(gd::installedMoviePath(QStringLiteral("/home/u/savers/Demo"), stored), expected);
 }
 
-QTEST_APPLESS_MAIN(TestFlashMovie)
+void TestFlashMovie::saverWithoutBackendSaysSoAndStillEnds()
+{
+    QTemporaryDir dir;
+    FlashPlayerLibrary::setSearchFolders({dir.filePath(QStringLiteral("flashplayer"))});
+    QWidget window;
+    window.resize(320, 240);
+    SaverRunValues values{false, false, true, false, dir.path()};
+    FlashSaverSurface surface(&window, values);
+    surface.prepare(); // no message box: it would block the start-up
+    window.show();
+    QVERIFY(!surface.player());
+    auto* notice = window.findChild<QLabel*>(QStringLiteral("flashPlayerMissing"));
+    QVERIFY(notice);
+    QVERIFY(notice->text().contains(QStringLiteral("not installed correctly")));
+    QVERIFY(notice->text().contains(dir.filePath(QStringLiteral("flashplayer"))));
+    ProjectDocument document = ProjectDocument::atProgramStart();
+    document.FlashMovie = QStringLiteral("movie.swf");
+    surface.start(document);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+}
+
+QTEST_MAIN(TestFlashMovie)
 #include "tst_flashmovie.moc"

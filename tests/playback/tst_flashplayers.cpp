@@ -1,6 +1,7 @@
 // The Flash preview window and the installed Flash saver's surface, with the
 // real backend: how a show starts and what ends it.
 
+#include "common/swffixtures.h"
 #include "platform/flashplayer.h"
 #include "playback/flashplayerwindow.h"
 #include "playback/flashsaversurface.h"
@@ -35,10 +36,8 @@ void TestFlashPlayers::initTestCase()
     SwfMovieSpec spec;
     spec.frames = 60;
     spec.compression = SwfMovieSpec::Compression::Zlib;
-    m_movie = m_dir.filePath(QStringLiteral("movie.swf"));
-    QFile file(m_movie);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(writeSwfMovie(spec));
+    m_movie = test::writeMovieFixture(m_dir.path(), QStringLiteral("movie.swf"), spec);
+    QVERIFY(!m_movie.isEmpty());
 }
 
 void TestFlashPlayers::previewEndsOnlyBeyond15Pixels()

@@ -2,6 +2,7 @@
 // exit 0 for a movie, a message and exit 1 for a damaged one, exit 2 for
 // wrong usage.
 
+#include "common/swffixtures.h"
 #include "common/toolrun.h"
 #include "swf/swfwriter.h"
 
@@ -23,19 +24,8 @@ private slots:
     void makeWritesWhatInfoReads();
 
 private:
-    QString write(const QString& name, const QByteArray& bytes);
     QTemporaryDir m_dir;
 };
-
-QString TestSwfCommands::write(const QString& name, const QByteArray& bytes)
-{
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(bytes);
-    return path;
-}
 
 void TestSwfCommands::infoDescribesMovies_data()
 {
@@ -59,7 +49,7 @@ void TestSwfCommands::infoDescribesMovies()
     spec.frames = 7;
     if (spec.compression == SwfMovieSpec::Compression::Lzma)
         spec.background = QColor();
-    const test::ToolRun run = test::runTool({"swf", "info", write("movie.swf", writeSwfMovie(spec))});
+    const test::ToolRun run = test::runTool({"swf", "info", test::writeFixture(m_dir.path(), "movie.swf", writeSwfMovie(spec))});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QJsonDocument::fromJson(run.out).object(), QJsonDocument::fromJson(expected).object());
 }
@@ -69,7 +59,7 @@ void TestSwfCommands::infoRefusesDamagedFiles()
     const QByteArray whole = writeSwfMovie(SwfMovieSpec{});
     for (const auto& [name, bytes] : {std::pair{QStringLiteral("cut.swf"), whole.left(whole.size() / 2)},
                                       std::pair{QStringLiteral("text.swf"), QByteArray("not a movie at all")}}) {
-        const test::ToolRun run = test::runTool({"swf", "info", write(name, bytes)});
+        const test::ToolRun run = test::runTool({"swf", "info", test::writeFixture(m_dir.path(), name, bytes)});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.out.isEmpty());
         QVERIFY2(run.err.contains(name.toUtf8()), run.err.constData());

@@ -123,7 +123,8 @@ public:
 
     ~RufflePlayer() override
     {
-        // The page must go before the shared profile's users are counted.
+        // A page must not outlive its view's teardown; the shared profile
+        // lives for the whole run.
         delete m_page;
     }
 
