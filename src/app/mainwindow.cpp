@@ -13,11 +13,14 @@
 #include "editors/effectslistwindow.h"
 #include "editors/flashpage.h"
 #include "playback/flashplayerwindow.h"
+#include "editors/filedrops.h"
+#include "editors/slideshowpage.h"
 #include "effects/colornames.h"
 #include "effects/effectsimage.h"
 #include "imaging/pictureformatregistry.h"
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
+#include "playback/musicplaylist.h"
 #include "playback/previewdispatcher.h"
 #include "playback/saverinputwatch.h"
 #include "playback/slideshowplayer.h"
@@ -28,6 +31,9 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -116,6 +122,7 @@ void TForm1::attachWindows(Tlistform* effectsList, TScEdit* sceneEditor)
 {
     m_effectsList = effectsList;
     m_sceneEditor = sceneEditor;
+    m_slideShowPage->attachEffectsList(effectsList);
 }
 
 void TForm1::attachSlidePreview(TForm2* slidePreview)
@@ -142,18 +149,24 @@ void TForm1::createComponents()
     m_pages->setObjectName(QStringLiteral("pageContainer"));
     m_pages->setFrameShape(QFrame::NoFrame);
     m_pages->setGeometry(inClient(kPageContainer));
+    m_slideShowPage = new SlideShowPage(m_document, m_pages);
+    m_pages->addWidget(m_slideShowPage);
     for (const char* name : kPageNames) {
-        QWidget* page = nullptr;
-        if (qstrcmp(name, "flashPage") == 0)
-            page = new FlashPage(m_document, m_pages);
-        else
-            page = new QWidget(m_pages);
+        if (m_pages->findChild<QWidget*>(QString::fromLatin1(name)))
+            continue; // a real page already
+        QWidget* page = qstrcmp(name, "flashPage") == 0 ? static_cast<QWidget*>(new FlashPage(m_document, m_pages))
+                                                       : new QWidget(m_pages);
         page->setObjectName(QString::fromLatin1(name));
         m_pages->addWidget(page);
     }
     m_pages->setCurrentIndex(int(EditorPage::SlideShow));
 
     createSlidePanel(client);
+    // The page's settings reach the player's surface and its slide timer as
+    // the user changes them; Add, Delete and Clear load into the surface.
+    m_slideShowPage->setMainSlideSurface(m_slideSurface);
+    connect(m_slideShowPage, &SlideShowPage::slideIntervalChanged, this,
+            [this] { m_player->slideIntervalChanged(m_document.SlideInterval); });
     createModeButtons(client);
     createCommandButtons(client);
     m_modeButtons[0]->setChecked(true);
@@ -317,6 +330,7 @@ void TForm1::FormCreate(const QStringList& arguments, const ExecutableFolders& f
         return;
     case RunMode::Editor:
         centreOnScreen();
+        setAcceptDrops(true);
         return;
     }
 }
@@ -384,23 +398,34 @@ void TForm1::loadInstalledProject()
         return;
     pointMediaIntoDataFolder(m_document, m_folders.DataFolder);
     m_player->startTimer();
+    // the window is not at its final size yet; the screen covers it
+    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (activePage() == EditorPage::SlideShow && display)
+        m_player->prefetchFirstSlide(display->size());
 }
 
 // The show step of an installed saver: its player and music start.
 void TForm1::startInstalledSaver()
 {
+    if (m_runMode == RunMode::Saver && m_saverValues.musicEnabled && !m_document.MusicFiles.isEmpty()) {
+        m_saverMusic = std::make_unique<MusicPlaylistHost>(10, this);
+        m_saverMusic->start(m_document.MusicFiles, m_document.RestartMusic);
+    }
     if (m_saverSurface)
         m_saverSurface->start(m_document);
     const std::optional<int> duration = parseInteger(m_document.EffectDuration);
     if (!duration)
         throw Failure(QStringLiteral("effect duration is not a number"));
     m_slideSurface->setDuration(*duration);
+    if (activePage() == EditorPage::SlideShow)
+        m_player->showFirstSlide(*m_slideSurface);
     m_player->beginShow(*m_slideSurface);
 }
 
 void TForm1::becomeSettingsBox()
 {
     hideEditorElements();
+    m_pages->hide(); // the box has no player surface: the pages' own buttons go too
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     QMainWindow::setWindowTitle(QStringLiteral(" Settings"));
@@ -570,6 +595,29 @@ void TForm1::documentReplaced()
         if (auto* page = qobject_cast<DocumentPage*>(m_pages->widget(i)))
             page->documentReplaced();
     applyDocumentToSlideSurface();
+}
+
+// A project file dropped on the window opens as the installed form of Open
+// does, without a dialog. Picture drops are the slide list's.
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_runMode == RunMode::Editor && event->mimeData()->hasUrls()
+        && !droppedProjectFile(event->mimeData()->urls()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QString project =
+        event->mimeData()->hasUrls() ? droppedProjectFile(event->mimeData()->urls()) : QString();
+    if (m_runMode != RunMode::Editor || project.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    runGuarded("Open", [&] { m_commands.openFile(project); });
 }
 
 void TForm1::setWindowTitle(const QString& title)

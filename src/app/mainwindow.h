@@ -20,8 +20,10 @@ class QStackedWidget;
 namespace gd {
 
 class EffectsImage;
+class MusicPlaylistHost;
 class SaverInputWatch;
 class SettingsBox;
+class SlideShowPage;
 class SlideShowPlayer;
 class TForm2;
 class TFormflash;
@@ -64,6 +66,7 @@ public:
     void selectPage(EditorPage page);
     QStackedWidget* pageContainer() const { return m_pages; }
     SettingsBox* settingsBox() const { return m_settingsBox; }
+    SlideShowPage* slideShowPage() const { return m_slideShowPage; }
 
     // The main window's slide surface: the installed slide show plays on it,
     // and a preview starts from its picture.
@@ -89,6 +92,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -133,6 +138,7 @@ private:
     QPushButton* m_buildButton = nullptr;
     QPushButton* m_shutDownButton = nullptr;
     SettingsBox* m_settingsBox = nullptr;
+    SlideShowPage* m_slideShowPage = nullptr;
     QWidget* m_slidePanel = nullptr;
     EffectsImage* m_slideSurface = nullptr;
     std::unique_ptr<SlideShowPlayer> m_player;
@@ -141,6 +147,7 @@ private:
     SaverRunValues m_saverValues;
     std::unique_ptr<SaverSurface> m_saverSurface;
     std::unique_ptr<SaverInputWatch> m_unconfiguredSaverWatch;
+    std::unique_ptr<MusicPlaylistHost> m_saverMusic; // the running saver's music
     Tlistform* m_effectsList = nullptr;
     TScEdit* m_sceneEditor = nullptr;
 };
