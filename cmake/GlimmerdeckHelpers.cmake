@@ -37,6 +37,8 @@ function(gd_add_test name)
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM};GD_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;GD_BUILD_DIR=${CMAKE_BINARY_DIR};${T_ENV}")
   if(T_PLATFORM STREQUAL "xcb")
-    set_tests_properties(${name} PROPERTIES LABELS "x11")
+    # One X server serves every such test: one at a time, so that no test's
+    # windows cover another's screenshots or steal its input.
+    set_tests_properties(${name} PROPERTIES LABELS "x11" RESOURCE_LOCK x11display)
   endif()
 endfunction()

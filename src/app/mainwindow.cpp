@@ -15,6 +15,7 @@
 #include "editors/editormediaplayer.h"
 #include "editors/effectslistwindow.h"
 #include "editors/filedrops.h"
+#include "editors/flashpage.h"
 #include "editors/musicpage.h"
 #include "editors/slideshowpage.h"
 #include "editors/videopage.h"
@@ -23,6 +24,7 @@
 #include "imaging/pictureformatregistry.h"
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
+#include "playback/flashplayerwindow.h"
 #include "playback/musicplaylist.h"
 #include "playback/previewdispatcher.h"
 #include "playback/saverinputwatch.h"
@@ -178,6 +180,8 @@ void TForm1::createComponents()
             page = new VideoPage(m_document, *m_editorMedia, m_pages);
         else if (qstrcmp(name, "musicPage") == 0)
             page = new MusicPage(m_document, *m_editorMedia, m_pages);
+        else if (qstrcmp(name, "flashPage") == 0)
+            page = new FlashPage(m_document, m_pages);
         else
             page = new QWidget(m_pages);
         page->setObjectName(QString::fromLatin1(name));
@@ -506,8 +510,11 @@ void TForm1::previewCommand()
         if (m_videoPreview)
             m_videoPreview->runPreview(m_document);
         return;
-    case EditorPage::Scene3D:
     case EditorPage::FlashMovie:
+        if (m_flashPreview)
+            m_flashPreview->runPreview(m_document);
+        return;
+    case EditorPage::Scene3D:
     case EditorPage::Music:
         return;
     }

@@ -27,6 +27,7 @@ class SettingsBox;
 class SlideShowPage;
 class SlideShowPlayer;
 class TForm2;
+class TFormflash;
 class TScEdit;
 class TForm9;
 class Tlistform;
@@ -51,6 +52,8 @@ public:
     void attachSlidePreview(TForm2* slidePreview);
     // The video preview window, which the Preview command runs on the video page.
     void attachVideoPreview(Tvideoform* videoPreview) { m_videoPreview = videoPreview; }
+    // The Flash preview window, which the Preview command runs on the Flash page.
+    void attachFlashPreview(TFormflash* flashPreview) { m_flashPreview = flashPreview; }
 
     // The creation of the build progress window: an installed saver ("/s",
     // "/p") loads its project from the DataFolder, points its slides and
@@ -151,6 +154,7 @@ private:
     TForm2* m_slidePreview = nullptr;
     Tvideoform* m_videoPreview = nullptr;
     std::unique_ptr<EditorMediaPlayer> m_editorMedia;
+    TFormflash* m_flashPreview = nullptr;
     SaverRunValues m_saverValues;
     std::unique_ptr<SaverSurface> m_saverSurface;
     std::unique_ptr<SaverInputWatch> m_unconfiguredSaverWatch;

@@ -32,6 +32,7 @@ ProgramWindows::ProgramWindows(const QStringList& arguments)
     m_form10 = create<TForm10>(m_form9.get());
     m_form1->loadInstalledProject();
     m_formflash = create<TFormflash>();
+    m_form1->attachFlashPreview(m_formflash.get());
     m_videoform = create<Tvideoform>();
     m_form1->attachVideoPreview(m_videoform.get());
     m_resform = create<TResForm>();

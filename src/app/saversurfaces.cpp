@@ -1,6 +1,7 @@
 #include "app/saversurfaces.h"
 
 #include "app/mainwindow.h"
+#include "playback/flashsaversurface.h"
 #include "playback/slidesaversurface.h"
 #include "playback/videosaversurface.h"
 
@@ -15,8 +16,9 @@ std::unique_ptr<SaverSurface> makeSaverSurface(EditorPage kind, TForm1& window, 
         return std::make_unique<SlideSaverSurface>(window, slidePanel, window.slideSurface(), values);
     case EditorPage::VideoMovie:
         return std::make_unique<VideoSaverSurface>(window, values);
-    case EditorPage::Scene3D:
     case EditorPage::FlashMovie:
+        return std::make_unique<FlashSaverSurface>(&window, values);
+    case EditorPage::Scene3D:
         break;
     }
     return nullptr;

@@ -1,0 +1,278 @@
+// The Flash player backend: Ruffle's web build in a Qt WebEngine view,
+// loaded as a plugin the first time a Flash movie is needed. Everything stays
+// offline: the page may read local files only, and Ruffle is told to allow
+// no networking.
+
+#include "platform/flashplayer.h"
+#include "swf/swfheader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcRuffle, "glimmerdeck.flash", QtWarningMsg)
+
+// The web engine's set-up of Qt's shared OpenGL context. A program that
+// links the web engine runs it before its application object exists (with
+// Qt::AA_ShareOpenGLContexts); ours loads the engine later, as a plugin, and
+// runs it when the plugin is loaded.
+namespace QtWebEngineCore {
+Q_DECL_IMPORT void initialize();
+}
+
+namespace gd {
+
+namespace {
+
+// The Flash player version Ruffle reports to movies.
+constexpr int EmulatedFlashVersion = 32;
+
+// Lets the page read local files and its own scripts; nothing goes out.
+class OfflineInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        const QString scheme = info.requestUrl().scheme();
+        if (scheme != QLatin1String("file") && scheme != QLatin1String("data") && scheme != QLatin1String("blob")) {
+            qCInfo(lcRuffle) << "blocked" << info.requestUrl().toString();
+            info.block(true);
+        }
+    }
+};
+
+class QuietPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override
+    {
+        if (level == ErrorMessageLevel)
+            qCWarning(lcRuffle).noquote() << source << line << message;
+        else
+            qCDebug(lcRuffle).noquote() << source << line << message;
+    }
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        // The player page is the only page; a movie cannot navigate away.
+        return !isMainFrame || url.scheme() == QLatin1String("file");
+    }
+};
+
+// One off-the-record profile for every player of the process.
+QWebEngineProfile* offlineProfile()
+{
+    static QWebEngineProfile* profile = [] {
+        auto* p = new QWebEngineProfile(); // no storage name: nothing is written to disk
+        p->setUrlRequestInterceptor(new OfflineInterceptor(p));
+        p->setHttpCacheType(QWebEngineProfile::NoCache);
+        p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        p->setSpellCheckEnabled(false);
+        QWebEngineSettings* s = p->settings();
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+        s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+        s->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+        return p;
+    }();
+    return profile;
+}
+
+class RufflePlayer : public QWidget, public FlashPlayer {
+public:
+    RufflePlayer(const QString& folder, QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("flashPlayer"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_view = new QWebEngineView(this);
+        m_view->setContextMenuPolicy(Qt::NoContextMenu);
+        m_page = new QuietPage(offlineProfile(), m_view);
+        m_page->setBackgroundColor(Qt::black);
+        m_view->setPage(m_page);
+        layout->addWidget(m_view);
+        connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            if (!ok) {
+                qCWarning(lcRuffle) << "the player page did not load";
+                return;
+            }
+            m_pageReady = true;
+            qCDebug(lcRuffle) << "player page ready";
+            for (const QString& script : std::exchange(m_pending, {}))
+                m_page->runJavaScript(script);
+        });
+        m_page->load(QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("player.html"))));
+    }
+
+    ~RufflePlayer() override
+    {
+        // A page must not outlive its view's teardown; the shared profile
+        // lives for the whole run.
+        delete m_page;
+    }
+
+    QWidget* widget() override { return this; }
+
+    QString Movie() const override { return m_movie; }
+    void setMovie(const QString& path) override
+    {
+        m_movie = path;
+        m_frames = 0;
+        try {
+            m_frames = readSwfHeaderFile(path).frameCount;
+        } catch (const std::exception&) {
+        }
+        m_needsLoad = true;
+    }
+
+    bool Loop() const override { return m_loop; }
+    void setLoop(bool loop) override { change(m_loop, loop); }
+    bool Menu() const override { return m_menu; }
+    void setMenu(bool menu) override { change(m_menu, menu); }
+    QString Quality2() const override { return m_quality; }
+    void setQuality2(const QString& quality) override
+    {
+        if (quality.compare(QLatin1String("High"), Qt::CaseInsensitive) == 0)
+            change(m_quality, QStringLiteral("High"));
+        else if (quality.compare(QLatin1String("Low"), Qt::CaseInsensitive) == 0)
+            change(m_quality, QStringLiteral("Low"));
+    }
+    int BackgroundColor() const override { return m_background; }
+    void setBackgroundColor(int colour) override { change(m_background, colour < 0 ? -1 : colour & 0xffffff); }
+
+    void Play() override
+    {
+        if (m_needsLoad)
+            load(true);
+        else
+            call(QStringLiteral("glimmerdeck.play()"));
+        m_playing = true;
+    }
+    void Stop() override { StopPlay(); }
+    void StopPlay() override
+    {
+        call(QStringLiteral("glimmerdeck.pause()"));
+        m_playing = false;
+    }
+    void Rewind() override
+    {
+        if (m_playing)
+            load(true);
+        else
+            m_needsLoad = true;
+    }
+    bool Playing() const override { return m_playing; }
+    void setPlaying(bool playing) override { playing ? Play() : StopPlay(); }
+    int TotalFrames() const override { return m_frames; }
+    int FlashVersion() const override { return EmulatedFlashVersion; }
+
+    void setCursorHidden(bool hidden) override
+    {
+        setCursor(hidden ? Qt::BlankCursor : Qt::ArrowCursor);
+        call(QStringLiteral("glimmerdeck.setCursorHidden(%1)").arg(hidden ? "true" : "false"));
+    }
+
+private:
+    template <typename T>
+    void change(T& field, const T& value)
+    {
+        if (field != value) {
+            field = value;
+            m_needsLoad = true;
+        }
+    }
+
+    void load(bool play)
+    {
+        m_needsLoad = false;
+        if (m_movie.isEmpty())
+            return;
+        if (m_frames == 0) {
+            // Not a movie the player can show: only the background stays.
+            call(QStringLiteral("glimmerdeck.clear()"));
+            return;
+        }
+        const QJsonObject options{
+            {QStringLiteral("loop"), m_loop},
+            {QStringLiteral("menu"), m_menu},
+            {QStringLiteral("quality"), m_quality.toLower()},
+            {QStringLiteral("background"), m_background},
+            {QStringLiteral("play"), play},
+        };
+        const QString url = QString::fromUtf8(
+            QJsonDocument::fromVariant(QVariantList{QUrl::fromLocalFile(m_movie).toString(QUrl::FullyEncoded)})
+                .toJson(QJsonDocument::Compact));
+        // url is a one-element JSON array: its text is a safe JavaScript literal.
+        call(QStringLiteral("glimmerdeck.load(%1[0], %2)")
+                 .arg(url, QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))));
+    }
+
+    void call(const QString& script)
+    {
+        qCDebug(lcRuffle) << "call" << script;
+        if (m_pageReady)
+            m_page->runJavaScript(script);
+        else
+            m_pending.append(script);
+    }
+
+    QWebEngineView* m_view = nullptr;
+    QWebEnginePage* m_page = nullptr;
+    bool m_pageReady = false;
+    QStringList m_pending;
+
+    QString m_movie;
+    int m_frames = 0;
+    bool m_loop = true;
+    bool m_menu = true;
+    QString m_quality = QStringLiteral("High");
+    int m_background = -1;
+    bool m_playing = false;
+    bool m_needsLoad = true;
+};
+
+} // namespace
+
+class RuffleBackend : public QObject, public FlashPlayerBackend {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID GD_FLASH_PLAYER_BACKEND_IID)
+    Q_INTERFACES(gd::FlashPlayerBackend)
+
+public:
+    RuffleBackend()
+    {
+        // The web engine's sandbox cannot run as root; everyone else keeps it.
+        if (geteuid() == 0) {
+            QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+            if (!flags.contains("--no-sandbox"))
+                qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-sandbox").trimmed());
+        }
+        QtWebEngineCore::initialize();
+    }
+
+    FlashPlayer* createPlayer(const QString& folder, QWidget* parent) override
+    {
+        return new RufflePlayer(folder, parent);
+    }
+};
+
+} // namespace gd
+
+#include "ruffleplayer.moc"

@@ -1,0 +1,202 @@
+// The Ruffle backend as the players use it: loaded on demand, plays our own
+// test movies, keeps them offline, and fails cleanly without its files.
+
+#include "common/swffixtures.h"
+#include "platform/flashplayer.h"
+#include "swf/swfwriter.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+using namespace gd;
+
+class TestFlashPlayer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void playsMovieOnItsBackground();
+    void loopOffStaysOnLastFrame();
+    void stopHoldsAndRewindRestarts();
+    void movieCannotReachTheNetwork();
+    void unreadableMovieShowsBackgroundOnly();
+    void missingFilesAreReported();
+
+private:
+    QImage grab() const;
+    static int squareLeft(const QImage& image, QRgb colour);
+    bool waitForColour(QRgb colour, int timeoutMs);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QWidget> m_host;
+    FlashPlayer* m_player = nullptr;
+};
+
+QImage TestFlashPlayer::grab() const
+{
+    QCoreApplication::processEvents();
+    return m_host->screen()->grabWindow(m_host->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The left edge of the moving square on the middle row, -1 when not seen.
+int TestFlashPlayer::squareLeft(const QImage& image, QRgb colour)
+{
+    for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, image.height() / 2) & 0xffffff) == (colour & 0xffffff))
+            return x;
+    return -1;
+}
+
+// Whether the centre of the top-left quarter shows the colour (the moving
+// square never passes there).
+bool TestFlashPlayer::waitForColour(QRgb colour, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        const QImage image = grab();
+        if (!image.isNull() && (image.pixel(image.width() / 8, image.height() / 8) & 0xffffff) == (colour & 0xffffff))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+void TestFlashPlayer::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    FlashPlayerLibrary::setSearchFolders({qEnvironmentVariable("GD_FLASH_FOLDER")});
+    QVERIFY(!FlashPlayerLibrary::isLoaded());
+    m_host = std::make_unique<QWidget>();
+    m_host->setGeometry(0, 0, 320, 240);
+    QString error;
+    m_player = FlashPlayerLibrary::createPlayer(m_host.get(), &error);
+    QVERIFY2(m_player, qPrintable(error));
+    QVERIFY(FlashPlayerLibrary::isLoaded());
+    m_player->widget()->setGeometry(0, 0, 320, 240);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+}
+
+void TestFlashPlayer::playsMovieOnItsBackground()
+{
+    SwfMovieSpec spec;
+    spec.compression = SwfMovieSpec::Compression::Zlib;
+    spec.frameRate = 10;
+    spec.frames = 40;
+    const QString movie = test::writeMovieFixture(m_dir.path(), QStringLiteral("moving.swf"), spec);
+    m_player->setMovie(movie);
+    QCOMPARE(m_player->TotalFrames(), 40);
+    QCOMPARE(m_player->FlashVersion(), 32);
+    m_player->setBackgroundColor(-1);
+    m_player->Play();
+    QVERIFY(m_player->Playing());
+    QVERIFY2(waitForColour(spec.background.rgb(), 20000), "the movie's background never showed");
+    const QImage first = grab();
+    QTest::qWait(600);
+    QVERIFY2(grab() != first, "the square did not move");
+}
+
+void TestFlashPlayer::loopOffStaysOnLastFrame()
+{
+    SwfMovieSpec spec;
+    spec.frameRate = 30;
+    spec.frames = 6;
+    spec.background = QColor(0x20, 0x80, 0x20);
+    m_player->setMovie(test::writeMovieFixture(m_dir.path(), QStringLiteral("short.swf"), spec));
+    m_player->setLoop(false);
+    m_player->Play();
+    QVERIFY(waitForColour(spec.background.rgb(), 10000));
+    QTest::qWait(800); // many times the movie's length
+    const QImage settled = grab();
+    QTest::qWait(500);
+    QCOMPARE(grab(), settled);
+    // The last frame has the square at the right edge, halfway down.
+    const QRgb atRight = settled.pixel(settled.width() - 5, settled.height() / 2);
+    QCOMPARE(atRight & 0xffffff, spec.shapeColour.rgb() & 0xffffff);
+    m_player->setLoop(true);
+}
+
+void TestFlashPlayer::stopHoldsAndRewindRestarts()
+{
+    SwfMovieSpec spec;
+    spec.frameRate = 10;
+    spec.frames = 50;
+    spec.background = QColor(0x80, 0x20, 0x20);
+    m_player->setMovie(test::writeMovieFixture(m_dir.path(), QStringLiteral("slow.swf"), spec));
+    m_player->Play();
+    QVERIFY(waitForColour(spec.background.rgb(), 10000));
+    QTest::qWait(2500);
+    m_player->StopPlay();
+    QVERIFY(!m_player->Playing());
+    QTest::qWait(300);
+    const QImage held = grab();
+    QTest::qWait(500);
+    QCOMPARE(grab(), held);
+    // Rewind while playing: the square goes back towards the left edge.
+    const int heldAt = squareLeft(held, spec.shapeColour.rgb());
+    QVERIFY2(heldAt > 30, qPrintable(QString::number(heldAt)));
+    m_player->Play();
+    m_player->Rewind();
+    QTest::qWait(300);
+    const int rewoundAt = squareLeft(grab(), spec.shapeColour.rgb());
+    QVERIFY2(rewoundAt >= 0 && rewoundAt < heldAt, qPrintable(QStringLiteral("%1 -> %2").arg(heldAt).arg(rewoundAt)));
+}
+
+void TestFlashPlayer::movieCannotReachTheNetwork()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QByteArray url = "http://127.0.0.1:" + QByteArray::number(server.serverPort()) + "/movie.swf";
+    // getURL(url, "_level1"): load another movie from the network.
+    QByteArray getUrl = url + '\0' + "_level1" + '\0';
+    QByteArray actions;
+    actions.append(char(0x83));
+    actions.append(char(getUrl.size() & 0xff));
+    actions.append(char(getUrl.size() >> 8));
+    actions.append(getUrl);
+    SwfMovieSpec spec;
+    spec.firstFrameActions = actions;
+    spec.background = QColor(0x10, 0x10, 0x70);
+    m_player->setMovie(test::writeMovieFixture(m_dir.path(), QStringLiteral("network.swf"), spec));
+    m_player->Play();
+    QVERIFY(waitForColour(spec.background.rgb(), 10000));
+    QVERIFY(!server.waitForNewConnection(3000));
+}
+
+void TestFlashPlayer::unreadableMovieShowsBackgroundOnly()
+{
+    const QString path = test::writeFixture(m_dir.path(), QStringLiteral("cut.swf"), writeSwfMovie(SwfMovieSpec{}).left(30));
+    m_player->setMovie(path);
+    QCOMPARE(m_player->TotalFrames(), 0);
+    m_player->Play();
+    QTest::qWait(1500);
+    const QImage image = grab();
+    QCOMPARE(image.pixel(image.width() / 2, image.height() / 2) & 0xffffff, 0u);
+}
+
+void TestFlashPlayer::missingFilesAreReported()
+{
+    // Runs in a child: a failed load is remembered for the process.
+    QTemporaryDir empty;
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("GD_FLASH_FOLDER"), empty.path());
+    child.setProcessEnvironment(env);
+    child.setArguments({QStringLiteral("playsMovieOnItsBackground")}); // fails in initTestCase
+    child.start();
+    QVERIFY(child.waitForFinished(30000));
+    const QByteArray output = child.readAllStandardOutput();
+    QVERIFY2(output.contains("not found in"), output.constData());
+    QVERIFY2(output.contains("libgdflashplayer.so"), output.constData());
+}
+
+QTEST_MAIN(TestFlashPlayer)
+#include "tst_flashplayer.moc"
