@@ -115,4 +115,13 @@ std::optional<qint64> parseHundredths(const QString& text)
     return static_cast<qint64>(rounded);
 }
 
+qint64 kilobyteFigure(qint64 bytes)
+{
+    const qint64 whole = bytes / 1024;
+    const qint64 rest = bytes % 1024;
+    if (rest > 512 || (rest == 512 && whole % 2 == 1))
+        return whole + 1;
+    return whole;
+}
+
 } // namespace gd

@@ -23,4 +23,8 @@ QString formatDecimal(double value);
 // gives 12 and "0.135" gives 14 exactly as written, without binary error.
 std::optional<qint64> parseHundredths(const QString& text);
 
+// A file size as the information boxes show it ("File size: N Kb."): whole
+// kilobytes of 1024 bytes, halves rounded to the even neighbour.
+qint64 kilobyteFigure(qint64 bytes);
+
 } // namespace gd

@@ -23,15 +23,6 @@ void EditorMediaPlayer::close()
         m_player->close();
 }
 
-qint64 kilobyteFigure(qint64 bytes)
-{
-    const qint64 whole = bytes / 1024;
-    const qint64 rest = bytes % 1024;
-    if (rest > 512 || (rest == 512 && whole % 2 == 1))
-        return whole + 1;
-    return whole;
-}
-
 std::optional<qint64> aviFrameCount(const QString& path)
 {
     QFile file(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/numbers.h"
 #include "platform/mediaplayer.h"
 
 #include <QString>
@@ -28,10 +29,6 @@ public:
 private:
     std::unique_ptr<MediaPlayer> m_player;
 };
-
-// The information boxes' size figure: bytes / 1024, rounded to the nearest
-// whole number, a half going to the even neighbour (1536 -> 2, 2560 -> 2).
-qint64 kilobyteFigure(qint64 bytes);
 
 // The frame count that an AVI file's main header records; nullopt when the
 // file is not an AVI file or its header is damaged.

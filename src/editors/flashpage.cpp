@@ -20,11 +20,6 @@
 
 namespace gd {
 
-qint64 kilobyteFigure(qint64 bytes)
-{
-    return qint64(std::nearbyint(double(bytes) / 1024.0));
-}
-
 FlashPage::FlashPage(ProjectDocument& document, QWidget* parent) : DocumentPage(document, parent)
 {
     setObjectName(QStringLiteral("flashPage"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/numbers.h"
 #include "editors/documentpage.h"
 
 class QCheckBox;
@@ -52,9 +53,5 @@ private:
     bool m_previewFailed = false;
     bool m_updating = false;
 };
-
-// The size line's figure: bytes / 1024 rounded to the nearest whole number,
-// a half going to the even neighbour.
-qint64 kilobyteFigure(qint64 bytes);
 
 } // namespace gd
