@@ -7,6 +7,7 @@
 #include "base/failureguard.h"
 #include "base/programrandom.h"
 #include "editors/effectslistwindow.h"
+#include "editors/scene3dpage.h"
 #include "imaging/pictureformatregistry.h"
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
@@ -114,7 +115,11 @@ void TForm1::createComponents()
     m_pages->setFrameShape(QFrame::NoFrame);
     m_pages->setGeometry(inClient(kPageContainer));
     for (const char* name : kPageNames) {
-        auto* page = new QWidget(m_pages);
+        QWidget* page = nullptr;
+        if (qstrcmp(name, "scene3DPage") == 0)
+            page = m_scene3DPage = new Scene3DPage(m_document, m_pages);
+        else
+            page = new QWidget(m_pages);
         page->setObjectName(QString::fromLatin1(name));
         m_pages->addWidget(page);
     }
@@ -400,6 +405,8 @@ void TForm1::resumeSlideShow()
 
 void TForm1::documentReplaced()
 {
+    if (m_scene3DPage)
+        m_scene3DPage->documentReplaced();
 }
 
 void TForm1::setWindowTitle(const QString& title)

@@ -16,6 +16,7 @@ class QStackedWidget;
 
 namespace gd {
 
+class Scene3DPage;
 class SettingsBox;
 class TScEdit;
 class Tlistform;
@@ -102,6 +103,7 @@ private:
     ProjectCommands m_commands{m_document, *this};
 
     QStackedWidget* m_pages = nullptr;
+    Scene3DPage* m_scene3DPage = nullptr;
     std::array<QPushButton*, 5> m_modeButtons{};
     QButtonGroup* m_modeGroup = nullptr;
     QPushButton* m_previewButton = nullptr;
