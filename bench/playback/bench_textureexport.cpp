@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <csetjmp>
+#include <sys/resource.h>
 #include <cstdio>
 #include <vector>
 
@@ -65,12 +66,27 @@ const Photos& photos()
     return *made;
 }
 
-void perPhoto(benchmark::State& state)
+// CPU seconds of this process and its finished children (vipsthumbnail):
+// on a shared machine the CPU time is the fair figure, wall time the user's.
+double cpuSeconds()
 {
-    const double count = double(photos().paths.size());
-    state.counters["photos"] = count;
-    state.counters["ms_per_photo"] = benchmark::Counter(
-        count * state.iterations() / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
+
+// Per-photo figures: wall and CPU milliseconds.
+void perPhoto(benchmark::State& state, double cpuStart)
+{
+    const double photosDone = double(photos().paths.size()) * double(state.iterations());
+    state.counters["photos"] = double(photos().paths.size());
+    state.counters["wall_s_per_photo"] =
+        benchmark::Counter(photosDone, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_ms_per_photo"] = (cpuSeconds() - cpuStart) * 1000.0 / photosDone;
 }
 
 void BM_TextureExport(benchmark::State& state)
@@ -78,11 +94,12 @@ void BM_TextureExport(benchmark::State& state)
     gd::ProjectDocument document = gd::ProjectDocument::atProgramStart();
     document.Textures = photos().paths;
     const gd::PictureFormatRegistry& registry = gd::PictureFormatRegistry::instance();
+    const double cpuStart = cpuSeconds();
     for (auto _ : state) {
         const auto result = gd::TextureExport::run(document, photos().exportFolder, QSize(1920, 1080), registry);
         benchmark::DoNotOptimize(result.textures);
     }
-    perPhoto(state);
+    perPhoto(state, cpuStart);
 }
 
 struct BareErrors {
@@ -136,6 +153,7 @@ bool bareDecode(const QByteArray& data, std::vector<unsigned char>& pixels)
 void BM_BareLibjpegDecode(benchmark::State& state)
 {
     std::vector<unsigned char> pixels;
+    const double cpuStart = cpuSeconds();
     for (auto _ : state) {
         for (const QString& path : photos().paths) {
             QFile file(path);
@@ -144,7 +162,7 @@ void BM_BareLibjpegDecode(benchmark::State& state)
             benchmark::DoNotOptimize(pixels.data());
         }
     }
-    perPhoto(state);
+    perPhoto(state, cpuStart);
 }
 
 void BM_Vipsthumbnail(benchmark::State& state)
@@ -157,6 +175,7 @@ void BM_Vipsthumbnail(benchmark::State& state)
     const QString out = photos().exportFolder + QStringLiteral("/vips_%s.jpg[Q=90]");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+    const double cpuStart = cpuSeconds();
     for (auto _ : state) {
         QProcess process;
         process.setProcessEnvironment(environment);
@@ -165,7 +184,7 @@ void BM_Vipsthumbnail(benchmark::State& state)
         if (!process.waitForFinished(120000) || process.exitCode() != 0)
             state.SkipWithError("vipsthumbnail failed");
     }
-    perPhoto(state);
+    perPhoto(state, cpuStart);
 }
 
 BENCHMARK(BM_TextureExport)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -71,22 +71,22 @@ void Scene3DPage::createTextureGroup()
 {
     auto* group = new QGroupBox(QStringLiteral(" Textures/pictures"), this);
     group->setObjectName(QStringLiteral("texturesGroup"));
-    group->setGeometry(4, 2, 602, 206);
+    group->setGeometry(4, 0, 602, 198);
 
     textu = new QListWidget(group);
     textu->setObjectName(QStringLiteral("textu"));
-    textu->setGeometry(8, 22, 198, 176);
+    textu->setGeometry(8, 20, 198, 170);
     textu->setSelectionMode(QAbstractItemView::SingleSelection);
     textu->setAcceptDrops(false); // drops go to the page, which filters them
     connect(textu, &QListWidget::currentRowChanged, this,
             [this] { runGuarded("textu selection", [this] { textuSelectionChanged(); }); });
 
-    m_addButton = button("Add picture", "addPictureButton", group, 22);
-    m_deleteButton = button("Delete picture", "deletePictureButton", group, 51);
-    m_clearButton = button("Clear pictures", "clearPicturesButton", group, 80);
-    m_upButton = button("Move up", "moveUpButton", group, 114);
-    m_downButton = button("Move down", "moveDownButton", group, 143);
-    m_editButton = button("Edit picture", "editPictureButton", group, 172);
+    m_addButton = button("Add picture", "addPictureButton", group, 20);
+    m_deleteButton = button("Delete picture", "deletePictureButton", group, 48);
+    m_clearButton = button("Clear pictures", "clearPicturesButton", group, 76);
+    m_upButton = button("Move up", "moveUpButton", group, 108);
+    m_downButton = button("Move down", "moveDownButton", group, 136);
+    m_editButton = button("Edit picture", "editPictureButton", group, 164);
     connect(m_addButton, &QPushButton::clicked, this, [this] { runGuarded("Add picture", [this] { addPictureClick(); }); });
     connect(m_deleteButton, &QPushButton::clicked, this,
             [this] { runGuarded("Delete picture", [this] { deletePictureClick(); }); });
@@ -99,10 +99,10 @@ void Scene3DPage::createTextureGroup()
 
     auto* previewGroup = new QGroupBox(QStringLiteral(" Texture preview"), group);
     previewGroup->setObjectName(QStringLiteral("texturePreviewGroup"));
-    previewGroup->setGeometry(334, 8, 262, 192);
+    previewGroup->setGeometry(334, 4, 262, 188);
     m_previewFrame = new QWidget(previewGroup);
     m_previewFrame->setObjectName(QStringLiteral("texturePreviewFrame"));
-    m_previewFrame->setGeometry(5, 20, PreviewSize.width() + 4, PreviewSize.height() + 4);
+    m_previewFrame->setGeometry(5, 17, PreviewSize.width() + 4, PreviewSize.height() + 4);
     m_previewFrame->setAutoFillBackground(true);
     TexturePreview = new QLabel(m_previewFrame);
     TexturePreview->setObjectName(QStringLiteral("TexturePreview"));
@@ -119,11 +119,12 @@ void Scene3DPage::createSettingsGroup()
 {
     auto* group = new QGroupBox(QStringLiteral("3D Screensaver Settings"), this);
     group->setObjectName(QStringLiteral("settings3DGroup"));
-    group->setGeometry(4, 214, 602, 152);
+    // The main window's command buttons sit over the page's lower right.
+    group->setGeometry(4, 202, 330, 148);
 
     m_cameraCheck = new QCheckBox(QStringLiteral("Change camera position on spacebar hit"), group);
     m_cameraCheck->setObjectName(QStringLiteral("cameraOnSpacebar"));
-    m_cameraCheck->setGeometry(12, 22, 330, 22);
+    m_cameraCheck->setGeometry(10, 20, 310, 22);
     connect(m_cameraCheck, &QCheckBox::toggled, this, [this](bool on) { document().CameraOnSpacebar = on; });
 
     const auto label = [group](const char* text, QRect geometry) {
@@ -131,29 +132,29 @@ void Scene3DPage::createSettingsGroup()
         result->setGeometry(geometry);
         return result;
     };
-    label("Screen resolution:", {12, 54, 130, 22});
+    label("Screen resolution:", {10, 50, 118, 22});
     m_screenModeList = new QComboBox(group);
     m_screenModeList->setObjectName(QStringLiteral("screenModeList"));
-    m_screenModeList->setGeometry(146, 52, 230, 26);
+    m_screenModeList->setGeometry(128, 48, 192, 26);
     m_screenModeList->addItems(ScreenModeList());
     connect(m_screenModeList, &QComboBox::currentIndexChanged, this,
             [this](int position) { document().ScreenModeIndex = position; });
 
-    label("Transitions speed:", {12, 86, 130, 22});
+    label("Transitions speed:", {10, 82, 118, 22});
     m_speedField = new QSpinBox(group);
     m_speedField->setObjectName(QStringLiteral("transitionSpeed"));
-    m_speedField->setGeometry(146, 84, 96, 26);
+    m_speedField->setGeometry(128, 80, 84, 26);
     m_speedField->setRange(1, 100000);
     m_speedField->setSingleStep(1);
     m_speedField->findChild<QLineEdit*>()->setReadOnly(true); // only the arrows change it
     connect(m_speedField, &QSpinBox::valueChanged, this,
             [this](int value) { document().TransitionSpeed = QString::number(value); });
-    label("inch per second", {250, 86, 130, 22});
+    label("inch per second", {218, 82, 104, 22});
 
-    label("Screensaver scene", {12, 118, 130, 22});
+    label("Screensaver scene", {10, 114, 118, 22});
     m_sceneList = new QComboBox(group);
     m_sceneList->setObjectName(QStringLiteral("sceneList"));
-    m_sceneList->setGeometry(146, 116, 230, 26);
+    m_sceneList->setGeometry(128, 112, 192, 26);
     m_sceneList->addItems(SceneList());
     m_sceneList->setMaxVisibleItems(SceneList().size());
     connect(m_sceneList, &QComboBox::currentIndexChanged, this,
