@@ -3,11 +3,14 @@
 #include "app/runmode.h"
 #include "base/folders.h"
 #include "platform/saverhost.h"
+#include "playback/saversurface.h"
+#include "project/editorpage.h"
 #include "project/projectcommands.h"
 #include "project/projectdocument.h"
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
 
 class QButtonGroup;
 class QMenu;
@@ -17,12 +20,14 @@ class QStackedWidget;
 namespace gd {
 
 class Scene3DPage;
+class EffectsImage;
+class SaverInputWatch;
 class SettingsBox;
+class SlideShowPlayer;
+class TForm2;
+class TResForm;
 class TScEdit;
 class Tlistform;
-
-// The pages of the editor, by position; the active page is the saver's kind.
-enum class EditorPage { SlideShow = 0, Scene3D = 1, FlashMovie = 2, VideoMovie = 3, Music = 4 };
 
 // The main window: the editor, the settings box or the player surface,
 // depending on the run mode fixed while it is created.
@@ -38,6 +43,15 @@ public:
 
     // The windows created after this one that the editor's commands use.
     void attachWindows(Tlistform* effectsList, TScEdit* sceneEditor);
+    // The slide show's preview window, which the slide timer also draws into.
+    void attachSlidePreview(TForm2* slidePreview);
+    // The 3D preview's window (texture preparation and engine), created after this one.
+    void attachTexturePreparation(TResForm* texturePreparation);
+
+    // The creation of the build progress window: an installed saver ("/s",
+    // "/p") loads its project from the DataFolder, points its slides and
+    // music there and starts the slide timer. Nothing in the other modes.
+    void loadInstalledProject();
 
     RunMode runMode() const { return m_runMode; }
     const QString& launchSwitch() const { return m_launchSwitch; }
@@ -52,6 +66,13 @@ public:
     void selectPage(EditorPage page);
     QStackedWidget* pageContainer() const { return m_pages; }
     SettingsBox* settingsBox() const { return m_settingsBox; }
+
+    // The main window's slide surface: the installed slide show plays on it,
+    // and a preview starts from its picture.
+    EffectsImage& slideSurface() const { return *m_slideSurface; }
+    SlideShowPlayer& slideShowPlayer() const { return *m_player; }
+    // Preview and Saver: what "info2.dat" said and how the saver was started.
+    const SaverRunValues& saverRunValues() const { return m_saverValues; }
 
     // The two commands whose work lives elsewhere; the editor reaches each
     // through exactly one place.
@@ -70,6 +91,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     // ProjectCommandsHost
@@ -82,6 +104,10 @@ private:
     void reportSaveFailure(const QString& path, const QString& reason) override;
 
     void createComponents();
+    void createSlidePanel(QWidget* client);
+    void prepareInstalledSaver();
+    void startInstalledSaver();
+    void applyDocumentToSlideSurface();
     void createMenus();
     void createModeButtons(QWidget* client);
     void createCommandButtons(QWidget* client);
@@ -110,6 +136,14 @@ private:
     QPushButton* m_buildButton = nullptr;
     QPushButton* m_shutDownButton = nullptr;
     SettingsBox* m_settingsBox = nullptr;
+    QWidget* m_slidePanel = nullptr;
+    EffectsImage* m_slideSurface = nullptr;
+    std::unique_ptr<SlideShowPlayer> m_player;
+    TForm2* m_slidePreview = nullptr;
+    TResForm* m_texturePreparation = nullptr;
+    SaverRunValues m_saverValues;
+    std::unique_ptr<SaverSurface> m_saverSurface;
+    std::unique_ptr<SaverInputWatch> m_unconfiguredSaverWatch;
     Tlistform* m_effectsList = nullptr;
     TScEdit* m_sceneEditor = nullptr;
 };

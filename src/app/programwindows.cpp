@@ -26,12 +26,15 @@ ProgramWindows::ProgramWindows(const QStringList& arguments)
     m_form1 = create<TForm1>(arguments);
     m_listform = create<Tlistform>();
     m_form2 = create<TForm2>();
+    m_form1->attachSlidePreview(m_form2.get());
     m_form9 = create<TForm9>();
     m_vi = create<Tvi>();
     m_form10 = create<TForm10>();
+    m_form1->loadInstalledProject();
     m_formflash = create<TFormflash>();
     m_videoform = create<Tvideoform>();
     m_resform = create<TResForm>();
+    m_form1->attachTexturePreparation(m_resform.get());
     m_scedit = create<TScEdit>();
     m_form1->attachWindows(m_listform.get(), m_scedit.get());
 }

@@ -2,6 +2,7 @@
 // reaches them.
 #include "app/application.h"
 #include "app/mainwindow.h"
+#include "playback/previewdispatcher.h"
 #include "app/programwindows.h"
 #include "common/scripteddialogs.h"
 #include "base/linefile.h"
@@ -183,6 +184,7 @@ void tst_MainWindow::previewSubEntriesSelectThePageThenPreview()
 {
     const char* entries[] = {"Slide show screensaver", "3D screensaver", "Flash screensaver", "Video screensaver"};
     for (int page = 0; page < 4; ++page) {
+        test::ScriptedDialogs dialogs; // an empty project: each kind refuses with its message
         TForm1 window({});
         window.selectPage(EditorPage::Music);
         QSignalSpy pressed(button(&window, "previewButton"), &QPushButton::clicked);
@@ -191,6 +193,8 @@ void tst_MainWindow::previewSubEntriesSelectThePageThenPreview()
         QCOMPARE(int(window.activePage()), page);
         QCOMPARE(pressed.count(), 1);
         QCOMPARE(pageAtPress.count(), 1); // the page changed before the press
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages.first().lines, previewRefusal(EditorPage(page), ProjectDocument{}));
     }
 }
 
