@@ -11,7 +11,9 @@
 #include "base/programrandom.h"
 #include "editors/documentpage.h"
 #include "editors/effectslistwindow.h"
+#include "editors/filedrops.h"
 #include "editors/scene3dpage.h"
+#include "editors/slideshowpage.h"
 #include "effects/colornames.h"
 #include "effects/effectsimage.h"
 #include "imaging/pictureformatregistry.h"
@@ -28,6 +30,9 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -116,6 +121,7 @@ void TForm1::attachWindows(Tlistform* effectsList, TScEdit* sceneEditor)
 {
     m_effectsList = effectsList;
     m_sceneEditor = sceneEditor;
+    m_slideShowPage->attachEffectsList(effectsList);
 }
 
 void TForm1::attachTexturePreparation(TResForm* texturePreparation)
@@ -147,12 +153,14 @@ void TForm1::createComponents()
     m_pages->setObjectName(QStringLiteral("pageContainer"));
     m_pages->setFrameShape(QFrame::NoFrame);
     m_pages->setGeometry(inClient(kPageContainer));
+    m_slideShowPage = new SlideShowPage(m_document, m_pages);
+    m_pages->addWidget(m_slideShowPage);
+    m_scene3DPage = new Scene3DPage(m_document, m_pages);
+    m_pages->addWidget(m_scene3DPage);
     for (const char* name : kPageNames) {
-        QWidget* page = nullptr;
-        if (qstrcmp(name, "scene3DPage") == 0)
-            page = m_scene3DPage = new Scene3DPage(m_document, m_pages);
-        else
-            page = new QWidget(m_pages);
+        if (m_pages->findChild<QWidget*>(QString::fromLatin1(name)))
+            continue; // a real page already
+        auto* page = new QWidget(m_pages);
         page->setObjectName(QString::fromLatin1(name));
         m_pages->addWidget(page);
     }
@@ -322,6 +330,7 @@ void TForm1::FormCreate(const QStringList& arguments, const ExecutableFolders& f
         return;
     case RunMode::Editor:
         centreOnScreen();
+        setAcceptDrops(true);
         return;
     }
 }
@@ -406,6 +415,7 @@ void TForm1::startInstalledSaver()
 void TForm1::becomeSettingsBox()
 {
     hideEditorElements();
+    m_pages->hide(); // the box has no player surface: the pages' own buttons go too
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     QMainWindow::setWindowTitle(QStringLiteral(" Settings"));
@@ -575,6 +585,29 @@ void TForm1::documentReplaced()
         if (auto* page = qobject_cast<DocumentPage*>(m_pages->widget(i)))
             page->documentReplaced();
     applyDocumentToSlideSurface();
+}
+
+// A project file dropped on the window opens as the installed form of Open
+// does, without a dialog. Picture drops are the slide list's.
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_runMode == RunMode::Editor && event->mimeData()->hasUrls()
+        && !droppedProjectFile(event->mimeData()->urls()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QString project =
+        event->mimeData()->hasUrls() ? droppedProjectFile(event->mimeData()->urls()) : QString();
+    if (m_runMode != RunMode::Editor || project.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    runGuarded("Open", [&] { m_commands.openFile(project); });
 }
 
 void TForm1::setWindowTitle(const QString& title)

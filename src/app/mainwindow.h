@@ -23,6 +23,7 @@ class Scene3DPage;
 class EffectsImage;
 class SaverInputWatch;
 class SettingsBox;
+class SlideShowPage;
 class SlideShowPlayer;
 class TForm2;
 class TResForm;
@@ -66,6 +67,7 @@ public:
     void selectPage(EditorPage page);
     QStackedWidget* pageContainer() const { return m_pages; }
     SettingsBox* settingsBox() const { return m_settingsBox; }
+    SlideShowPage* slideShowPage() const { return m_slideShowPage; }
 
     // The main window's slide surface: the installed slide show plays on it,
     // and a preview starts from its picture.
@@ -92,6 +94,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // ProjectCommandsHost
@@ -136,6 +140,7 @@ private:
     QPushButton* m_buildButton = nullptr;
     QPushButton* m_shutDownButton = nullptr;
     SettingsBox* m_settingsBox = nullptr;
+    SlideShowPage* m_slideShowPage = nullptr;
     QWidget* m_slidePanel = nullptr;
     EffectsImage* m_slideSurface = nullptr;
     std::unique_ptr<SlideShowPlayer> m_player;

@@ -1,7 +1,8 @@
 #include "editors/scene3dpage.h"
 
 #include "base/failureguard.h"
-#include "base/folders.h"
+#include "editors/filedrops.h"
+#include "editors/numberfield.h"
 #include "imaging/pictureformatregistry.h"
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
@@ -14,42 +15,19 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSpinBox>
-#include <QUrl>
+#include <QStyle>
 
 namespace gd {
 
 namespace {
 
-// Files the open dialog's picture filter offers: a registered, non-empty extension.
-bool offeredByPictureFilter(const QString& path)
+QStringList droppedPictures(const QMimeData* mime)
 {
-    const QString suffix = QFileInfo(path).suffix();
-    return !suffix.isEmpty() && PictureFormatRegistry::instance().formatForPath(path) != nullptr;
-}
-
-QStringList droppedFiles(const QMimeData* mime)
-{
-    QStringList files;
-    if (!mime || !mime->hasUrls())
-        return files;
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
-            files << url.toLocalFile();
-    }
-    return files;
-}
-
-QPushButton* button(const char* caption, const char* name, QWidget* parent, int top)
-{
-    auto* result = new QPushButton(QString::fromLatin1(caption), parent);
-    result->setObjectName(QString::fromLatin1(name));
-    result->setGeometry(214, top, 112, 26);
-    return result;
+    return mime && mime->hasUrls() ? droppedPictureFiles(mime->urls(), PictureFormatRegistry::instance())
+                                   : QStringList();
 }
 
 } // namespace
@@ -81,21 +59,28 @@ void Scene3DPage::createTextureGroup()
     connect(textu, &QListWidget::currentRowChanged, this,
             [this] { runGuarded("textu selection", [this] { textuSelectionChanged(); }); });
 
-    m_addButton = button("Add picture", "addPictureButton", group, 20);
-    m_deleteButton = button("Delete picture", "deletePictureButton", group, 48);
-    m_clearButton = button("Clear pictures", "clearPicturesButton", group, 76);
-    m_upButton = button("Move up", "moveUpButton", group, 108);
-    m_downButton = button("Move down", "moveDownButton", group, 136);
-    m_editButton = button("Edit picture", "editPictureButton", group, 164);
-    connect(m_addButton, &QPushButton::clicked, this, [this] { runGuarded("Add picture", [this] { addPictureClick(); }); });
-    connect(m_deleteButton, &QPushButton::clicked, this,
-            [this] { runGuarded("Delete picture", [this] { deletePictureClick(); }); });
-    connect(m_clearButton, &QPushButton::clicked, this,
-            [this] { runGuarded("Clear pictures", [this] { clearPicturesClick(); }); });
-    connect(m_upButton, &QPushButton::clicked, this, [this] { runGuarded("Move up", [this] { moveUpClick(); }); });
-    connect(m_downButton, &QPushButton::clicked, this, [this] { runGuarded("Move down", [this] { moveDownClick(); }); });
-    connect(m_editButton, &QPushButton::clicked, this,
-            [this] { runGuarded("Edit picture", [this] { editPictureClick(); }); });
+    const struct {
+        const char* caption;
+        const char* name;
+        QStyle::StandardPixmap picture;
+        int top;
+        void (Scene3DPage::*command)();
+    } buttons[] = {
+        {"Add picture", "addPictureButton", QStyle::SP_FileDialogNewFolder, 20, &Scene3DPage::addPictureClick},
+        {"Delete picture", "deletePictureButton", QStyle::SP_TrashIcon, 48, &Scene3DPage::deletePictureClick},
+        {"Clear pictures", "clearPicturesButton", QStyle::SP_DialogResetButton, 76, &Scene3DPage::clearPicturesClick},
+        {"Move up", "moveUpButton", QStyle::SP_ArrowUp, 108, &Scene3DPage::moveUpClick},
+        {"Move down", "moveDownButton", QStyle::SP_ArrowDown, 136, &Scene3DPage::moveDownClick},
+        {"Edit picture", "editPictureButton", QStyle::SP_FileDialogDetailedView, 164, &Scene3DPage::editPictureClick},
+    };
+    for (const auto& spec : buttons) {
+        auto* button = new QPushButton(style()->standardIcon(spec.picture), QString::fromLatin1(spec.caption), group);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setGeometry(214, spec.top, 112, 26);
+        button->setFocusPolicy(Qt::TabFocus);
+        connect(button, &QPushButton::clicked, this,
+                [this, command = spec.command, name = spec.caption] { runGuarded(name, [&] { (this->*command)(); }); });
+    }
 
     auto* previewGroup = new QGroupBox(QStringLiteral(" Texture preview"), group);
     previewGroup->setObjectName(QStringLiteral("texturePreviewGroup"));
@@ -141,14 +126,11 @@ void Scene3DPage::createSettingsGroup()
             [this](int position) { document().ScreenModeIndex = position; });
 
     label("Transitions speed:", {10, 82, 118, 22});
-    m_speedField = new QSpinBox(group);
+    m_speedField = new NumberField(1, 100000, 1, group);
     m_speedField->setObjectName(QStringLiteral("transitionSpeed"));
     m_speedField->setGeometry(128, 80, 84, 26);
-    m_speedField->setRange(1, 100000);
-    m_speedField->setSingleStep(1);
-    m_speedField->findChild<QLineEdit*>()->setReadOnly(true); // only the arrows change it
-    connect(m_speedField, &QSpinBox::valueChanged, this,
-            [this](int value) { document().TransitionSpeed = QString::number(value); });
+    connect(m_speedField, &NumberField::textEdited, this,
+            [this](const QString& text) { document().TransitionSpeed = text; });
     label("inch per second", {218, 82, 104, 22});
 
     label("Screensaver scene", {10, 114, 118, 22});
@@ -181,14 +163,11 @@ void Scene3DPage::showSettings()
     const ProjectDocument& d = document();
     const QSignalBlocker cameraBlocker(m_cameraCheck);
     const QSignalBlocker modeBlocker(m_screenModeList);
-    const QSignalBlocker speedBlocker(m_speedField);
     const QSignalBlocker sceneBlocker(m_sceneList);
     m_cameraCheck->setChecked(d.CameraOnSpacebar);
     m_screenModeList->setCurrentIndex(d.ScreenModeIndex);
-    // The stored text stays as it is until an arrow changes it.
-    bool isNumber = false;
-    const int speed = d.TransitionSpeed.trimmed().toInt(&isNumber);
-    m_speedField->setValue(isNumber ? speed : m_speedField->minimum());
+    // The stored text is shown as it is until an arrow changes it.
+    m_speedField->setText(d.TransitionSpeed);
     m_sceneList->setCurrentIndex(d.SceneIndex);
 }
 
@@ -200,7 +179,8 @@ int Scene3DPage::selectedPosition() const
 
 void Scene3DPage::addPictureClick()
 {
-    const UserDialogs::FileRequest request{QStringLiteral("Add photo or picture"), dialogFilter(PictureFilter()), {}, {}};
+    const UserDialogs::FileRequest request{QStringLiteral("Add photo or picture"), dialogFilterFrom(PictureFilter()),
+                                           {}, {}};
     addPictures(UserDialogs::instance().chooseOpenFiles(this, request));
 }
 
@@ -208,8 +188,6 @@ void Scene3DPage::addPictures(const QStringList& paths)
 {
     // Appending keeps the selection and the preview as they are.
     for (const QString& path : paths) {
-        if (!offeredByPictureFilter(path))
-            continue;
         document().Textures.append(path);
         const QSignalBlocker blocker(textu);
         textu->addItem(path);
@@ -303,14 +281,13 @@ void Scene3DPage::setFrameColour(const QColor& colour)
 
 void Scene3DPage::dragEnterEvent(QDragEnterEvent* event)
 {
-    const QStringList files = droppedFiles(event->mimeData());
-    if (std::any_of(files.cbegin(), files.cend(), offeredByPictureFilter))
+    if (!droppedPictures(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void Scene3DPage::dropEvent(QDropEvent* event)
 {
-    runGuarded("texture drop", [&] { addPictures(droppedFiles(event->mimeData())); });
+    runGuarded("texture drop", [&] { addPictures(droppedPictures(event->mimeData())); });
     event->acceptProposedAction();
 }
 

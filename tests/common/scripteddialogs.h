@@ -32,10 +32,11 @@ public:
         openRequests << request;
         return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
     }
-    // Several files: one answer whose paths are separated by line feeds.
-    QStringList chooseOpenFiles(QWidget* parent, const FileRequest& request) override
+    // Several files: one answer holds them separated by "\n".
+    QStringList chooseOpenFiles(QWidget*, const FileRequest& request) override
     {
-        const QString answer = chooseOpenFile(parent, request);
+        openRequests << request;
+        const QString answer = fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
         return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('\n'));
     }
     QString chooseSaveFile(QWidget*, const FileRequest& request) override

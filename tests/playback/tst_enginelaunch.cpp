@@ -121,18 +121,28 @@ private slots:
             document.Textures << path;
         }
         document.SceneIndex = 7;
+        document.MusicFiles = {root + QStringLiteral("/no such tune.wav")};
         qputenv("FAKE_ENGINE_LIFETIME_MS", "1200");
 
         TResForm window;
         window.setProgramFolder(folder);
         bool sawEngine = false;
+        bool musicWithEngine = false;
         QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] { sawEngine = sawEngine || Engine::isRunning(); });
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (Engine::isRunning() && window.music().isRunning()) {
+                musicWithEngine = true;
+                QCOMPARE(window.music().trackIndex(), 0);
+            }
+            sawEngine = sawEngine || Engine::isRunning();
+        });
         watch.start(50);
         QElapsedTimer clock;
         clock.start();
         window.runPreview(document);
         QVERIFY(sawEngine);
+        QVERIFY(musicWithEngine);
+        QVERIFY(!window.music().isRunning());
         QVERIFY(!window.isVisible());
         QVERIFY(!Engine::isRunning());
         QCOMPARE(window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 99);
