@@ -19,6 +19,7 @@
 #include "imaging/pictureformatregistry.h"
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
+#include "playback/musicplaylist.h"
 #include "playback/previewdispatcher.h"
 #include "playback/saverinputwatch.h"
 #include "playback/slideshowplayer.h"
@@ -26,6 +27,7 @@
 #include "playback/texturepreparationwindow.h"
 #include "project/installedproject.h"
 #include "project/saversettingsfile.h"
+#include "project/choicelists.h"
 #include "sceneeditor/sceneeditordialog.h"
 
 #include <QButtonGroup>
@@ -122,6 +124,19 @@ void TForm1::attachWindows(Tlistform* effectsList, TScEdit* sceneEditor)
     m_effectsList = effectsList;
     m_sceneEditor = sceneEditor;
     m_slideShowPage->attachEffectsList(effectsList);
+    if (m_sceneEditor)
+        // Queued: the editor's modal loop has ended before the test starts.
+        connect(m_sceneEditor, &TScEdit::testRequested, this,
+                [this] { runGuarded("Scene editor test", [this] { testCustomScene(); }); }, Qt::QueuedConnection);
+}
+
+void TForm1::testCustomScene()
+{
+    selectPage(EditorPage::Scene3D);
+    m_document.SceneIndex = CustomScenePosition;
+    if (auto* page = qobject_cast<DocumentPage*>(m_pages->widget(int(EditorPage::Scene3D))))
+        page->documentReplaced();
+    previewCommand();
 }
 
 void TForm1::attachTexturePreparation(TResForm* texturePreparation)
@@ -167,6 +182,11 @@ void TForm1::createComponents()
     m_pages->setCurrentIndex(int(EditorPage::SlideShow));
 
     createSlidePanel(client);
+    // The page's settings reach the player's surface and its slide timer as
+    // the user changes them; Add, Delete and Clear load into the surface.
+    m_slideShowPage->setMainSlideSurface(m_slideSurface);
+    connect(m_slideShowPage, &SlideShowPage::slideIntervalChanged, this,
+            [this] { m_player->slideIntervalChanged(m_document.SlideInterval); });
     createModeButtons(client);
     createCommandButtons(client);
     m_modeButtons[0]->setChecked(true);
@@ -253,8 +273,10 @@ void TForm1::createMenus()
 
     QMenu* scene = bar->addMenu(QStringLiteral("3D Scene Editor"));
     scene->addAction(QStringLiteral("Open 3D Scene Editor"), this, guarded("Scene editor", [this] {
-                         if (m_sceneEditor)
+                         if (m_sceneEditor) {
+                             m_sceneEditor->setPreviewSource(m_document);
                              m_sceneEditor->exec();
+                         }
                      }));
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
@@ -398,17 +420,27 @@ void TForm1::loadInstalledProject()
         return;
     pointMediaIntoDataFolder(m_document, m_folders.DataFolder);
     m_player->startTimer();
+    // the window is not at its final size yet; the screen covers it
+    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (activePage() == EditorPage::SlideShow && display)
+        m_player->prefetchFirstSlide(display->size());
 }
 
 // The show step of an installed saver: its player and music start.
 void TForm1::startInstalledSaver()
 {
+    if (m_runMode == RunMode::Saver && m_saverValues.musicEnabled && !m_document.MusicFiles.isEmpty()) {
+        m_saverMusic = std::make_unique<MusicPlaylistHost>(10, this);
+        m_saverMusic->start(m_document.MusicFiles, m_document.RestartMusic);
+    }
     if (m_saverSurface)
         m_saverSurface->start(m_document);
     const std::optional<int> duration = parseInteger(m_document.EffectDuration);
     if (!duration)
         throw Failure(QStringLiteral("effect duration is not a number"));
     m_slideSurface->setDuration(*duration);
+    if (activePage() == EditorPage::SlideShow)
+        m_player->showFirstSlide(*m_slideSurface);
     m_player->beginShow(*m_slideSurface);
 }
 

@@ -21,6 +21,7 @@ namespace gd {
 
 class Scene3DPage;
 class EffectsImage;
+class MusicPlaylistHost;
 class SaverInputWatch;
 class SettingsBox;
 class SlideShowPage;
@@ -79,6 +80,8 @@ public:
     // The two commands whose work lives elsewhere; the editor reaches each
     // through exactly one place.
     void previewCommand();
+    // The scene editor saved the custom scene: show it on the 3D page and preview it.
+    void testCustomScene();
     void buildCommand();
     void helpContentCommand();
 
@@ -93,9 +96,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     // ProjectCommandsHost
@@ -149,6 +152,7 @@ private:
     SaverRunValues m_saverValues;
     std::unique_ptr<SaverSurface> m_saverSurface;
     std::unique_ptr<SaverInputWatch> m_unconfiguredSaverWatch;
+    std::unique_ptr<MusicPlaylistHost> m_saverMusic; // the running saver's music
     Tlistform* m_effectsList = nullptr;
     TScEdit* m_sceneEditor = nullptr;
 };

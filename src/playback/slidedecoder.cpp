@@ -42,7 +42,9 @@ void SlideDecoder::prefetch(const QString& path, QSize target)
 
 QImage SlideDecoder::take(const QString& path, QSize target)
 {
-    if (m_ahead.isValid() && m_path == path && m_target == target) {
+    // a picture decoded for a larger surface serves a smaller one as well
+    if (m_ahead.isValid() && m_path == path && m_target.width() >= target.width()
+        && m_target.height() >= target.height()) {
         QImage picture = m_ahead.result();
         m_ahead = {};
         m_path.clear();

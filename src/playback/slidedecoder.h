@@ -22,8 +22,9 @@ public:
     // other picture decoded ahead.
     void prefetch(const QString& path, QSize target);
 
-    // The picture of `path` for `target`: the one decoded ahead when it
-    // matches (waiting for it when it is not ready yet), else decoded now.
+    // The picture of `path` for `target`: the one decoded ahead when it is of
+    // that path for a target at least as large (waiting for it when it is
+    // not ready yet), else decoded now.
     // A null image when the file cannot be read or decoded.
     QImage take(const QString& path, QSize target);
 

@@ -48,6 +48,28 @@ void SlideShowPlayer::beginShow(EffectsImage& surface)
     surface.setSelectionPosition(chooseEffect(m_effectPool, programRandom()));
 }
 
+void SlideShowPlayer::prefetchFirstSlide(QSize target)
+{
+    if (!m_document.Slides.isEmpty())
+        m_decoder.prefetch(m_document.Slides.first(), target);
+}
+
+void SlideShowPlayer::showFirstSlide(EffectsImage& surface)
+{
+    if (m_document.Slides.isEmpty())
+        return;
+    const QImage picture = m_decoder.take(m_document.Slides.first(), surface.size());
+    if (picture.isNull())
+        return; // the background shows until the first change
+    surface.setSelectionPosition(SlideShowRules::NoEffectSelection); // "None": at once
+    surface.setPicture(picture);
+    m_pending = {&surface, 0, m_document.Slides.first(), surface.selectionPosition(),
+                 QDateTime::currentMSecsSinceEpoch()};
+    logFinishedTransition();
+    if (m_document.Slides.size() >= 2)
+        prefetchFollowing(surface);
+}
+
 void SlideShowPlayer::setPreviewSurface(EffectsImage* surface)
 {
     if (m_previewSurface)

@@ -54,6 +54,12 @@ public:
     // The surface of a showing preview window, or nullptr when none shows.
     void setPreviewSurface(EffectsImage* surface);
 
+    // The installed saver shows its first slide at once when it starts, so
+    // the screen is not bare until the first change; decoding it can begin
+    // as soon as the project is loaded.
+    void prefetchFirstSlide(QSize target);
+    void showFirstSlide(EffectsImage& surface);
+
     // Forgets the picture decoded ahead (a new project).
     void forgetDecodedAhead() { m_decoder.clear(); }
 

@@ -86,6 +86,7 @@ void TForm2::FormShow(const ProjectDocument& document)
             m_surface->setBackgroundColor(*colour);
     });
     m_player->setPreviewSurface(m_surface);
+    runGuarded("TForm2 music", [&] { m_music.start(document.MusicFiles, document.RestartMusic); });
     show();
     raise();
     activateWindow();
@@ -126,6 +127,7 @@ void TForm2::keyPressEvent(QKeyEvent* event)
 void TForm2::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
+    m_music.stop();
     if (m_player)
         m_player->setPreviewSurface(nullptr);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/musicplaylist.h"
+
 #include <QPoint>
 #include <QWidget>
 
@@ -49,6 +51,7 @@ private:
     EffectsImage* m_mainSurface = nullptr;
     QPoint m_lastMouse;
     QEventLoop* m_modalLoop = nullptr;
+    MusicPlaylistHost m_music{10, this};
 };
 
 } // namespace gd

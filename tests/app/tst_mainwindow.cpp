@@ -10,9 +10,11 @@
 #include "editors/numberfield.h"
 #include "editors/slidelistview.h"
 #include "editors/slideshowpage.h"
+#include "project/choicelists.h"
 #include "project/projectfile.h"
 #include "sceneeditor/sceneeditordialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
@@ -90,6 +92,7 @@ private slots:
     void exitAndShutDownCloseTheWindow_data();
     void exitAndShutDownCloseTheWindow();
     void sceneEditorOpensModally();
+    void sceneEditorTestShowsTheCustomSceneOnThe3DPage();
     void activationClosesTheEffectsList();
     void helpOpensTheHelpFileOrTheTutorial();
     void supportAndHomePagesOpenTheirAddresses();
@@ -250,7 +253,13 @@ void tst_MainWindow::exitAndShutDownCloseTheWindow()
 
 void tst_MainWindow::sceneEditorOpensModally()
 {
+    test::ScriptedDialogs dialogs;
     ProgramWindows windows({});
+    // The editor reads the custom scene at every showing.
+    QTemporaryDir programFolder;
+    QVERIFY(QDir(programFolder.path()).mkpath("Profiles"));
+    SceneProfileFile::write(programFolder.filePath("Profiles/My 3D Scene.pro"), SceneProfile{});
+    windows.sceneEditor().setProgramFolder(programFolder.path());
     TForm1& window = windows.mainWindow();
     window.show();
     bool wasModal = false;
@@ -263,6 +272,21 @@ void tst_MainWindow::sceneEditorOpensModally()
     trigger(&window, {"3D Scene Editor", "Open 3D Scene Editor"});
     QVERIFY(wasModal);
     QVERIFY(!windows.sceneEditor().isVisible());
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+void tst_MainWindow::sceneEditorTestShowsTheCustomSceneOnThe3DPage()
+{
+    test::ScriptedDialogs dialogs;
+    ProgramWindows windows({});
+    TForm1& window = windows.mainWindow();
+    window.show();
+    window.document().SceneIndex = 3;
+    emit windows.sceneEditor().testRequested();
+    // Queued, so the editor's own modal loop has ended first.
+    QCOMPARE(window.activePage(), EditorPage::SlideShow);
+    QTRY_COMPARE(window.activePage(), EditorPage::Scene3D);
+    QCOMPARE(window.document().SceneIndex, CustomScenePosition);
 }
 
 void tst_MainWindow::activationClosesTheEffectsList()

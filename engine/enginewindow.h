@@ -1,0 +1,51 @@
+#pragma once
+
+#include "scene/scenerenderer.h"
+
+#include <QElapsedTimer>
+#include <QOpenGLWindow>
+#include <QPoint>
+#include <optional>
+
+namespace gd::engine {
+
+// The engine's one window: titled "Started" from before its first frame
+// until it closes, full screen, drawing the scene continuously from the
+// elapsed time. Input other than the camera key ends the program.
+class EngineWindow : public QOpenGLWindow {
+    Q_OBJECT
+public:
+    static constexpr int MouseSlack = 8; // pixels a mouse may wander before it ends the show
+
+    EngineWindow(const scene::SceneParameters& parameters, QList<QImage> pictures, QImage wall,
+                 bool cameraOnSpacebar);
+    ~EngineWindow() override;
+
+    void showOnScreen();
+
+signals:
+    // The scene cannot be drawn with this context; the message says why.
+    void failed(const QString& message);
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void finish();
+
+    scene::SceneRenderer m_renderer;
+    QElapsedTimer m_clock;
+    QElapsedTimer m_fpsClock;
+    int m_framesThisSecond = 0;
+    double m_cpuSecondsAtLastReport = 0;
+    int m_camera = 0;
+    bool m_cameraOnSpacebar = false;
+    bool m_finishing = false;
+    std::optional<QPoint> m_firstMousePosition;
+};
+
+} // namespace gd::engine

@@ -1,0 +1,91 @@
+// vantor.exe: Glimmerdeck's 3D engine. Started with the argument "8" in a
+// folder that holds "3dtemp.dat", temp_photos/, Profiles/ and textures/; shows
+// the chosen scene full screen until a key (other than the camera key), a
+// mouse button or a mouse movement ends it. Problems with the inputs are
+// reported on standard error, one line each, and the show goes on with what
+// there is; only a missing display or OpenGL ends it with status 1.
+#include "engineinputs.h"
+#include "enginewindow.h"
+#include "scene/sceneparameters.h"
+
+#include "base/folders.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QRandomGenerator>
+#include <QSurfaceFormat>
+
+#include <cstdio>
+
+namespace {
+
+void report(const QString& line)
+{
+    std::fprintf(stderr, "vantor.exe: %s\n", qPrintable(line));
+}
+
+bool displayAvailable()
+{
+    // Qt aborts when it cannot reach the display; say it plainly instead.
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    using namespace gd;
+    if (!displayAvailable()) {
+        report(QStringLiteral("no display to show the scene on (DISPLAY is not set)"));
+        return 1;
+    }
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    QSurfaceFormat::setDefaultFormat(format);
+    QGuiApplication app(argc, argv);
+
+    {
+        QOpenGLContext probe;
+        if (!probe.create()) {
+            report(QStringLiteral("OpenGL is not available on this display; the 3D scene cannot be shown"));
+            return 1;
+        }
+        const QSurfaceFormat got = probe.format();
+        if (!probe.isOpenGLES() && std::pair(got.majorVersion(), got.minorVersion()) < std::pair(3, 3)) {
+            report(QStringLiteral("OpenGL %1.%2 is too old; the 3D scene needs OpenGL 3.3")
+                       .arg(got.majorVersion())
+                       .arg(got.minorVersion()));
+            return 1;
+        }
+    }
+
+    const QString folder = QDir::currentPath();
+    QStringList problems;
+    const engine::EngineSettings settings =
+        engine::readEngineSettings(joinPath(folder, QStringLiteral("3dtemp.dat")), problems);
+    const int scene = engine::resolveScenePosition(settings.sceneIndex, *QRandomGenerator::global());
+    const engine::LoadedScene loaded = engine::loadScene(folder, scene, problems);
+    const QImage wall = engine::loadWallPicture(folder, loaded.wallTextureName, problems);
+    const QList<QImage> pictures = engine::loadPictures(folder, settings.textureCount, problems);
+    for (const QString& problem : std::as_const(problems))
+        report(problem);
+
+    engine::EngineWindow window(scene::sceneParameters(loaded.profile, scene, settings.transitionSpeed), pictures,
+                                wall, settings.cameraOnSpacebar);
+    int status = 0;
+    QObject::connect(&window, &engine::EngineWindow::failed, &app, [&](const QString& message) {
+        report(QStringLiteral("OpenGL cannot draw the scene: ") + message);
+        status = 1;
+        window.hide();
+        QGuiApplication::exit(1);
+    });
+    window.showOnScreen();
+    const int loopStatus = app.exec();
+    return status ? status : loopStatus;
+}

@@ -1,0 +1,127 @@
+// Runs the real vantor.exe under the test's X server: it must show its
+// "Started" window even with broken inputs, report each problem on standard
+// error, keep running on the camera key and end on other input.
+#include "base/linefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString engine() { return qEnvironmentVariable("GD_BUILD_DIR") + QStringLiteral("/ProgramFolder/vantor.exe"); }
+
+// The id of the viewable window titled exactly "Started", or empty.
+QString startedWindow()
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Started$"});
+    search.waitForFinished(5000);
+    return QString::fromLatin1(search.readAllStandardOutput()).trimmed();
+}
+
+void xdotool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    QVERIFY(tool.waitForFinished(5000));
+}
+
+class EngineRun {
+public:
+    explicit EngineRun(const QString& folder, const QString& platform = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (!platform.isEmpty())
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(folder);
+        process.start(engine(), {QStringLiteral("8")});
+    }
+    ~EngineRun()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    QStringList errorLines()
+    {
+        return QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts).filter("vantor.exe:");
+    }
+    QProcess process;
+};
+
+} // namespace
+
+class tst_Vantor : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QTRY_VERIFY_WITH_TIMEOUT(startedWindow().isEmpty(), 10000); }
+    void startsWithNothingAndEndsOnAKey();
+    void spaceChangesCameraWhenAskedAndMouseEnds();
+    void noOpenGLIsAClearFailure();
+};
+
+void tst_Vantor::startsWithNothingAndEndsOnAKey()
+{
+    QTemporaryDir dir;
+    // Four textures promised, one broken file, no profiles, no wall pictures.
+    QDir(dir.path()).mkdir("temp_photos");
+    QFile broken(dir.filePath("temp_photos/1.jpg"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("broken");
+    broken.close();
+    gd::writeLines(dir.filePath("3dtemp.dat"), {"1024", "768", "0", "0", "30", "16", "4"});
+
+    EngineRun run(dir.path());
+    QVERIFY(run.process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!startedWindow().isEmpty(), 20000);
+    QTest::qWait(500);
+    QCOMPARE(run.process.state(), QProcess::Running);
+
+    xdotool({"key", "x"});
+    QVERIFY(run.process.waitForFinished(10000));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+    QVERIFY(startedWindow().isEmpty());
+    const QStringList lines = run.errorLines();
+    QCOMPARE(lines.size(), 6); // profile, wall, the broken picture and three missing ones
+    QVERIFY(lines.filter("Profiles/My 3D Scene.pro").size() == 1);
+    QVERIFY(lines.filter("temp_photos/1.jpg cannot be read").size() == 1);
+    QVERIFY(lines.filter("temp_photos/4.jpg is missing").size() == 1);
+}
+
+void tst_Vantor::spaceChangesCameraWhenAskedAndMouseEnds()
+{
+    QTemporaryDir dir;
+    gd::writeLines(dir.filePath("3dtemp.dat"), {"1024", "768", "0", "1", "30", "3", "0"});
+    xdotool({"mousemove", "200", "200"});
+    EngineRun run(dir.path());
+    QTRY_VERIFY_WITH_TIMEOUT(!startedWindow().isEmpty(), 20000);
+    xdotool({"key", "space"});
+    xdotool({"key", "space"});
+    xdotool({"mousemove", "202", "201"}); // a tremor, not a wish to stop
+    QTest::qWait(1000);
+    QCOMPARE(run.process.state(), QProcess::Running);
+    xdotool({"mousemove", "400", "400"});
+    QVERIFY(run.process.waitForFinished(10000));
+    QCOMPARE(run.process.exitCode(), 0);
+}
+
+void tst_Vantor::noOpenGLIsAClearFailure()
+{
+    QTemporaryDir dir;
+    EngineRun run(dir.path(), QStringLiteral("minimal")); // a platform without OpenGL
+    QVERIFY(run.process.waitForFinished(20000));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 1);
+    const QStringList lines = run.errorLines();
+    QVERIFY2(!lines.filter("OpenGL is not available").isEmpty(), qPrintable(lines.join('\n')));
+}
+
+QTEST_GUILESS_MAIN(tst_Vantor)
+#include "tst_vantor.moc"
