@@ -93,8 +93,14 @@ void Scene3DSaverSurface::prepare()
 
 void Scene3DSaverSurface::start(const ProjectDocument&)
 {
-    // The engine reads the staged textures and "3dtemp.dat" itself; it is
-    // started on activation, when the window system has shown us.
+    // The engine reads the staged textures and "3dtemp.dat" itself and is
+    // started on activation. Without a window manager nothing activates a
+    // new window, so ask for the focus and take the step once the window is
+    // up in any case (activate() starts the engine only once).
+    if (m_values.preview || !m_window)
+        return;
+    m_window->activateWindow();
+    QTimer::singleShot(0, m_panel, [this] { runGuarded("3D activation", [this] { activate(); }); });
 }
 
 void Scene3DSaverSurface::activate()

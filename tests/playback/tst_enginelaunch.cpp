@@ -208,9 +208,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(surface.panel()->geometry(), client->rect());
 
-        surface.activate();
-        QVERIFY(Engine::isRunning());
-        QCOMPARE(window.size(), QSize(1, 1));
+        // The show step starts the engine even when no window manager activates the window.
+        surface.start(ProjectDocument::atProgramStart());
+        QTRY_VERIFY_WITH_TIMEOUT(Engine::isRunning(), 15000);
+        QTRY_COMPARE(window.size(), QSize(1, 1));
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(readAll(dataFolder + QStringLiteral("/launch.txt")),
@@ -233,7 +234,9 @@ private slots:
         surface.prepare();
         window.resize(150, 110);
         window.show();
+        surface.start(ProjectDocument::atProgramStart());
         surface.activate();
+        QTest::qWait(100);
         QVERIFY(shell.calls.isEmpty());
         QVERIFY(window.isVisible());
         const QImage still = surface.panel()->grab().toImage();
