@@ -220,26 +220,26 @@ void Scene3DPage::clearPicturesClick()
 
 void Scene3DPage::moveUpClick()
 {
-    const int position = selectedPosition();
-    if (position <= 0)
-        return;
-    document().Textures.swapItemsAt(position, position - 1);
-    const QSignalBlocker blocker(textu);
-    textu->item(position)->setText(document().Textures[position]);
-    textu->item(position - 1)->setText(document().Textures[position - 1]);
-    textu->setCurrentRow(position - 1);
+    moveSelected(-1);
 }
 
 void Scene3DPage::moveDownClick()
 {
+    moveSelected(+1);
+}
+
+void Scene3DPage::moveSelected(int offset)
+{
+    // Swaps the selected entry with its neighbour; the moved entry stays selected.
     const int position = selectedPosition();
-    if (position < 0 || position + 1 >= document().Textures.size())
+    const int target = position + offset;
+    if (position < 0 || target < 0 || target >= document().Textures.size())
         return;
-    document().Textures.swapItemsAt(position, position + 1);
+    document().Textures.swapItemsAt(position, target);
     const QSignalBlocker blocker(textu);
     textu->item(position)->setText(document().Textures[position]);
-    textu->item(position + 1)->setText(document().Textures[position + 1]);
-    textu->setCurrentRow(position + 1);
+    textu->item(target)->setText(document().Textures[target]);
+    textu->setCurrentRow(target);
 }
 
 void Scene3DPage::editPictureClick()

@@ -52,6 +52,7 @@ private:
     void clearPicturesClick();
     void moveUpClick();
     void moveDownClick();
+    void moveSelected(int offset);
     void editPictureClick();
     void textuSelectionChanged();
 
