@@ -51,6 +51,20 @@ void sendKey(QWidget* target)
     QApplication::sendEvent(target, &key);
 }
 
+// A shown saver surface with the player drawing into it.
+struct SaverShow {
+    explicit SaverShow(const QStringList& slides)
+    {
+        document.Slides = slides;
+        surface.resize(64, 48);
+        surface.show();
+        player.setRunsAsSaver(true);
+    }
+    ProjectDocument document;
+    EffectsImage surface;
+    SlideShowPlayer player{document, surface};
+};
+
 } // namespace
 
 class tst_SlideShowPlayer : public QObject {
@@ -90,13 +104,8 @@ void tst_SlideShowPlayer::init()
 
 void tst_SlideShowPlayer::inOrderShowsTheNextSlideAndWraps()
 {
-    ProjectDocument document;
-    document.Slides = {m_red, m_green, m_blue};
-    EffectsImage surface;
-    surface.resize(64, 48);
-    surface.show();
-    SlideShowPlayer player(document, surface);
-    player.setRunsAsSaver(true);
+    SaverShow show({m_red, m_green, m_blue});
+    auto& [document, surface, player] = show;
     player.beginShow(surface);
 
     // the index starts at 0, so the first change shows the second slide
@@ -111,15 +120,10 @@ void tst_SlideShowPlayer::inOrderShowsTheNextSlideAndWraps()
 
 void tst_SlideShowPlayer::unreadableSlideKeepsThePreviousPicture()
 {
-    ProjectDocument document;
-    document.Slides = {m_red, m_broken, m_blue};
-    EffectsImage surface;
-    surface.resize(64, 48);
-    surface.show();
+    SaverShow show({m_red, m_broken, m_blue});
+    auto& [document, surface, player] = show;
     surface.setBackgroundColor(Qt::white);
     surface.setPicture(QImage(m_red));
-    SlideShowPlayer player(document, surface);
-    player.setRunsAsSaver(true);
     player.timer().setInterval(4321);
     document.BackgroundColour = QStringLiteral("clYellow");
 
@@ -138,13 +142,8 @@ void tst_SlideShowPlayer::unreadableSlideKeepsThePreviousPicture()
 void tst_SlideShowPlayer::indexPastTheEndRestartsAtTheFirst()
 {
     // slides removed between two shows leave the index past the end
-    ProjectDocument document;
-    document.Slides = {m_red, m_green, m_blue};
-    EffectsImage surface;
-    surface.resize(64, 48);
-    surface.show();
-    SlideShowPlayer player(document, surface);
-    player.setRunsAsSaver(true);
+    SaverShow show({m_red, m_green, m_blue});
+    auto& [document, surface, player] = show;
     player.setSlideIndex(7);
     player.Timer1Timer();
     surface.finishTransition();
@@ -172,14 +171,9 @@ void tst_SlideShowPlayer::noEffectCheckedPlaysNone()
 
 void tst_SlideShowPlayer::oneSlideNeverChanges()
 {
-    ProjectDocument document;
-    document.Slides = {m_green};
-    EffectsImage surface;
-    surface.resize(64, 48);
-    surface.show();
+    SaverShow show({m_green});
+    auto& [document, surface, player] = show;
     surface.setPicture(QImage(m_red));
-    SlideShowPlayer player(document, surface);
-    player.setRunsAsSaver(true);
     for (int i = 0; i < 3; ++i)
         player.Timer1Timer();
     QCOMPARE(shownColour(surface), QColor(Qt::red));
@@ -207,13 +201,8 @@ void tst_SlideShowPlayer::outsideAShowTicksOnlyClearAndColour()
 
 void tst_SlideShowPlayer::nothingHappensOnThe3DPage()
 {
-    ProjectDocument document;
-    document.Slides = {m_red, m_green};
-    EffectsImage surface;
-    surface.resize(64, 48);
-    surface.show();
-    SlideShowPlayer player(document, surface);
-    player.setRunsAsSaver(true);
+    SaverShow show({m_red, m_green});
+    auto& [document, surface, player] = show;
     player.setPausedWhen([] { return true; });
     player.Timer1Timer();
     QVERIFY(!surface.hasPicture());
