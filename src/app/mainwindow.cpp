@@ -10,10 +10,13 @@
 #include "base/numbers.h"
 #include "base/programrandom.h"
 #include "editors/documentpage.h"
+#include "editors/editormediaplayer.h"
 #include "editors/effectslistwindow.h"
 #include "editors/filedrops.h"
 #include "editors/scene3dpage.h"
+#include "editors/musicpage.h"
 #include "editors/slideshowpage.h"
+#include "editors/videopage.h"
 #include "effects/colornames.h"
 #include "effects/effectsimage.h"
 #include "imaging/pictureformatregistry.h"
@@ -25,6 +28,7 @@
 #include "playback/slideshowplayer.h"
 #include "playback/slideshowpreviewwindow.h"
 #include "playback/texturepreparationwindow.h"
+#include "playback/videoplayerwindow.h"
 #include "project/installedproject.h"
 #include "project/saversettingsfile.h"
 #include "project/choicelists.h"
@@ -172,10 +176,17 @@ void TForm1::createComponents()
     m_pages->addWidget(m_slideShowPage);
     m_scene3DPage = new Scene3DPage(m_document, m_pages);
     m_pages->addWidget(m_scene3DPage);
+    m_editorMedia = std::make_unique<EditorMediaPlayer>();
     for (const char* name : kPageNames) {
         if (m_pages->findChild<QWidget*>(QString::fromLatin1(name)))
             continue; // a real page already
-        auto* page = new QWidget(m_pages);
+        QWidget* page = nullptr;
+        if (qstrcmp(name, "videoPage") == 0)
+            page = new VideoPage(m_document, *m_editorMedia, m_pages);
+        else if (qstrcmp(name, "musicPage") == 0)
+            page = new MusicPage(m_document, *m_editorMedia, m_pages);
+        else
+            page = new QWidget(m_pages);
         page->setObjectName(QString::fromLatin1(name));
         m_pages->addWidget(page);
     }
@@ -498,12 +509,15 @@ void TForm1::previewCommand()
         if (m_slidePreview)
             m_slidePreview->runPreview(m_document);
         return;
+    case EditorPage::VideoMovie:
+        if (m_videoPreview)
+            m_videoPreview->runPreview(m_document);
+        return;
     case EditorPage::Scene3D:
         if (m_texturePreparation)
             m_texturePreparation->runPreview(m_document);
         return;
     case EditorPage::FlashMovie:
-    case EditorPage::VideoMovie:
     case EditorPage::Music:
         return;
     }

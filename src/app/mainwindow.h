@@ -20,6 +20,7 @@ class QStackedWidget;
 namespace gd {
 
 class Scene3DPage;
+class EditorMediaPlayer;
 class EffectsImage;
 class MusicPlaylistHost;
 class SaverInputWatch;
@@ -30,6 +31,7 @@ class TForm2;
 class TResForm;
 class TScEdit;
 class Tlistform;
+class Tvideoform;
 
 // The main window: the editor, the settings box or the player surface,
 // depending on the run mode fixed while it is created.
@@ -49,6 +51,8 @@ public:
     void attachSlidePreview(TForm2* slidePreview);
     // The 3D preview's window (texture preparation and engine), created after this one.
     void attachTexturePreparation(TResForm* texturePreparation);
+    // The video preview window, which the Preview command runs on the video page.
+    void attachVideoPreview(Tvideoform* videoPreview) { m_videoPreview = videoPreview; }
 
     // The creation of the build progress window: an installed saver ("/s",
     // "/p") loads its project from the DataFolder, points its slides and
@@ -149,6 +153,8 @@ private:
     std::unique_ptr<SlideShowPlayer> m_player;
     TForm2* m_slidePreview = nullptr;
     TResForm* m_texturePreparation = nullptr;
+    Tvideoform* m_videoPreview = nullptr;
+    std::unique_ptr<EditorMediaPlayer> m_editorMedia;
     SaverRunValues m_saverValues;
     std::unique_ptr<SaverSurface> m_saverSurface;
     std::unique_ptr<SaverInputWatch> m_unconfiguredSaverWatch;

@@ -33,6 +33,7 @@ ProgramWindows::ProgramWindows(const QStringList& arguments)
     m_form1->loadInstalledProject();
     m_formflash = create<TFormflash>();
     m_videoform = create<Tvideoform>();
+    m_form1->attachVideoPreview(m_videoform.get());
     m_resform = create<TResForm>();
     m_form1->attachTexturePreparation(m_resform.get());
     m_scedit = create<TScEdit>();

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "playback/scene3dsaversurface.h"
 #include "playback/slidesaversurface.h"
+#include "playback/videosaversurface.h"
 
 namespace gd {
 
@@ -13,10 +14,11 @@ std::unique_ptr<SaverSurface> makeSaverSurface(EditorPage kind, TForm1& window, 
     case EditorPage::SlideShow:
     case EditorPage::Music: // no kind: the page stays the slide show
         return std::make_unique<SlideSaverSurface>(window, slidePanel, window.slideSurface(), values);
+    case EditorPage::VideoMovie:
+        return std::make_unique<VideoSaverSurface>(window, values);
     case EditorPage::Scene3D:
         return std::make_unique<Scene3DSaverSurface>(&window, window.centralWidget(), values);
     case EditorPage::FlashMovie:
-    case EditorPage::VideoMovie:
         break;
     }
     return nullptr;

@@ -75,6 +75,10 @@ bool FluidSynthMediaPlayer::ensureSynth()
     fluid_settings_setnum(m_settings, "synth.sample-rate", 44100.0);
     // The player, not the synthesiser, owns time: no MIDI input, no shell.
     fluid_settings_setint(m_settings, "synth.midi-channels", 16);
+    // Samples are read when a program first needs them (on the synthesiser's
+    // thread), so the first MIDI track does not hold the GUI thread while
+    // the whole sound font is read.
+    fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
     m_synth = new_fluid_synth(m_settings);
     if (!m_synth || fluid_synth_sfload(m_synth, QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED) {
         m_error = QStringLiteral("cannot load the sound font %1").arg(soundFont);

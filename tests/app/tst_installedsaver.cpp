@@ -7,11 +7,14 @@
 #include "project/projectfile.h"
 #include "project/saversettingsfile.h"
 
+#include "common/musiclogcapture.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace gd;
+
 
 // The installed copy: DIR/NAME.scr beside its DataFolder DIR/NAME.
 class tst_InstalledSaver : public QObject {
@@ -27,6 +30,8 @@ private slots:
     void projectFileArgument_data();
     void projectFileArgument();
     void gldArgumentOpensTheProjectInTheEditor();
+    void saverMusicPlaysOnlyWhenEnabled_data();
+    void saverMusicPlaysOnlyWhenEnabled();
 
 private:
     ExecutableFolders installedFolders() const
@@ -156,6 +161,48 @@ void tst_InstalledSaver::gldArgumentOpensTheProjectInTheEditor()
     QCOMPARE(window.runMode(), RunMode::Editor);
     QCOMPARE(window.windowTitle(), QStringLiteral("holiday.gld- Glimmerdeck"));
     QCOMPARE(window.document().Slides, document.Slides);
+}
+
+
+void tst_InstalledSaver::saverMusicPlaysOnlyWhenEnabled_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("musicEnabled");
+    QTest::addColumn<QStringList>("musicFiles");
+    QTest::addColumn<int>("tracksStarted");
+    QTest::newRow("slide show, music on") << "1" << true << QStringList{"D:\\Music\\song.mid"} << 1;
+    QTest::newRow("video, music on") << "4" << true << QStringList{"D:\\Music\\song.mid"} << 1;
+    QTest::newRow("music off: silence whatever the list") << "1" << false << QStringList{"D:\\Music\\song.mid"}
+                                                           << 0;
+    QTest::newRow("music on, empty list") << "1" << true << QStringList{} << 0;
+}
+
+void tst_InstalledSaver::saverMusicPlaysOnlyWhenEnabled()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, musicEnabled);
+    QFETCH(QStringList, musicFiles);
+    SaverSettings settings;
+    settings.Kind = kind;
+    settings.MusicEnabled = musicEnabled;
+    SaverSettingsFile::write(m_dir.filePath("Sunny Beach/info2.dat"), settings);
+    ProjectDocument document;
+    document.MusicFiles = musicFiles;
+    document.Slides = {QStringLiteral("C:\\Photos\\a.jpg")};
+    document.VideoFile = QStringLiteral("C:\\Movies\\clip.avi");
+    ProjectFile::write(m_dir.filePath("Sunny Beach/info.dat"), document);
+
+    gd::test::MusicLogCapture log;
+    {
+        TForm1 window({QStringLiteral("/s")}, installedFolders());
+        window.loadInstalledProject();
+        window.show(); // the show step starts the music
+        QTest::qWait(50);
+    }
+    QFETCH(int, tracksStarted);
+    QCOMPARE(log.captured().filter(QStringLiteral("play ")).size(), tracksStarted);
+    if (tracksStarted)
+        QCOMPARE(log.captured().first(), "play 0 " + m_dir.filePath("Sunny Beach/song.mid"));
 }
 
 QTEST_MAIN(tst_InstalledSaver)

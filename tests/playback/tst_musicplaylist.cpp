@@ -1,6 +1,10 @@
 #include "playback/musicplaylist.h"
 
+#include "common/mediafixtures.h"
+#include "common/musiclogcapture.h"
 #include "common/scriptedmediaplayer.h"
+
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -17,14 +21,6 @@ QStringList opened(const QStringList& calls)
     return files;
 }
 
-QStringList g_musicLog;
-
-void captureMusicLog(QtMsgType, const QMessageLogContext& context, const QString& message)
-{
-    if (qstrcmp(context.category, "glimmerdeck.music") == 0)
-        g_musicLog << message;
-}
-
 } // namespace
 
 class tst_MusicPlaylist : public QObject {
@@ -38,6 +34,7 @@ private slots:
     void logsEachTrackAndFinished();
     void hostCreatesThePlayerOnlyForMusicAndPollsOnItsTimer();
     void hostIntervalIsTheWindowsPollInterval();
+    void realBackendsPlayTheListInOrder();
 };
 
 void tst_MusicPlaylist::playsTheListByTheRule_data()
@@ -154,19 +151,13 @@ void tst_MusicPlaylist::stopStopsAndClosesAndANewShowStartsAtTrackZero()
 
 void tst_MusicPlaylist::logsEachTrackAndFinished()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("glimmerdeck.music.debug=true"));
-    g_musicLog.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureMusicLog);
-
+    gd::test::MusicLogCapture log;
     ScriptedMediaPlayer player;
     MusicPlaylist playlist(player);
     playlist.start({"/music/my song.mp3", "/music/été.mid"}, false);
     player.endTrack();
     playlist.poll();
-
-    qInstallMessageHandler(previous);
-    QLoggingCategory::setFilterRules(QString());
-    QCOMPARE(g_musicLog, (QStringList{"play 0 /music/my song.mp3", "finished", "play 1 /music/été.mid"}));
+    QCOMPARE(log.captured(), (QStringList{"play 0 /music/my song.mp3", "finished", "play 1 /music/été.mid"}));
 }
 
 void tst_MusicPlaylist::hostCreatesThePlayerOnlyForMusicAndPollsOnItsTimer()
@@ -208,6 +199,25 @@ void tst_MusicPlaylist::hostIntervalIsTheWindowsPollInterval()
     MusicPlaylistHost video(20);
     QCOMPARE(slideShow.interval(), 10);
     QCOMPARE(video.interval(), 20);
+}
+
+void tst_MusicPlaylist::realBackendsPlayTheListInOrder()
+{
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("one tone.wav"), mid = dir.filePath("two.mid"), mp3 = dir.filePath("three.mp3");
+    QVERIFY(gd::test::makeWav(wav, 0.3));
+    QVERIFY(gd::test::writeBytes(mid, gd::test::writeMidi({{0, 500000}}, 240))); // 250 ms
+    QVERIFY(gd::test::makeMp3(mp3, 0.3));
+
+    gd::test::MusicLogCapture log;
+    MusicPlaylistHost host(10);
+    host.start({wav, mid, mp3}, false);
+    QTRY_VERIFY_WITH_TIMEOUT(host.finished() && host.player()->trackHasEnded(), 20000);
+    QTest::qWait(100); // a few more polls: nothing more starts
+    host.stop();
+
+    QCOMPARE(log.captured(), (QStringList{"play 0 " + wav, "play 1 " + mid, "finished", "play 2 " + mp3}));
+    QCOMPARE(host.player()->status(), MediaPlayer::Status::Closed);
 }
 
 QTEST_MAIN(tst_MusicPlaylist)
