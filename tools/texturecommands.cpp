@@ -12,7 +12,32 @@
 #include <QScreen>
 #include <QTextStream>
 
+#include <xcb/xcb.h>
+
 namespace {
+
+// Lines 1 and 2 hold the screen of the machine that writes the file. The
+// tool runs on the offscreen platform, whose screen is made up: ask the X
+// server when there is one.
+QSize desktopScreenSize()
+{
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    QSize size;
+    if (!xcb_connection_has_error(connection)) {
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int i = 0; i < screenNumber && screens.rem; ++i)
+            xcb_screen_next(&screens);
+        if (screens.rem)
+            size = QSize(screens.data->width_in_pixels, screens.data->height_in_pixels);
+    }
+    xcb_disconnect(connection);
+    if (size.isEmpty()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            size = screen->size();
+    }
+    return size;
+}
 
 int runTextures(const QStringList& args)
 {
@@ -24,8 +49,7 @@ int runTextures(const QStringList& args)
     if (gd::ProjectFile::read(args[1], document) == gd::ReadResult::notOpened())
         return gd::tool::usageError(QStringLiteral("cannot read the project %1").arg(args[1]));
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize screenSize = screen ? screen->size() : QSize();
+    const QSize screenSize = desktopScreenSize();
     gd::TextureExport::Result result;
     try {
         result = gd::TextureExport::run(document, args[2], screenSize, gd::tool::programRegistry());

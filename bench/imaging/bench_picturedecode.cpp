@@ -2,19 +2,15 @@
 // photos on a screen-sized surface: the display decode must be several
 // times faster than the full one (the target is at least 4x for 1920 x 1080).
 
-#include "imaging/jpegencoder.h"
+#include "common/syntheticphoto.h"
 #include "imaging/pictureformatregistry.h"
 
 #include <QFile>
 #include <QImage>
 #include <benchmark/benchmark.h>
-#include <random>
 
 namespace {
 
-// A photo-like 4000 x 3000 picture: smooth light falling over the frame,
-// some sharp shapes and sensor-like noise, so the JPEG holds about as much
-// entropy as a real photo (a plain gradient would decode unrealistically fast).
 const QByteArray& photo()
 {
     static const QByteArray bytes = []() -> QByteArray {
@@ -25,20 +21,7 @@ const QByteArray& photo()
                 return file.readAll();
             qFatal("cannot read %s", qPrintable(own));
         }
-        QImage image(4000, 3000, QImage::Format_RGB32);
-        std::mt19937 random(12);
-        std::uniform_int_distribution<int> noise(-10, 10);
-        for (int y = 0; y < image.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                const int n = noise(random);
-                const int stripe = ((x / 97) + (y / 61)) % 5 == 0 ? 60 : 0;
-                row[x] = qRgb(std::clamp(x * 200 / 4000 + 30 + n + stripe, 0, 255),
-                              std::clamp(y * 180 / 3000 + 40 + n, 0, 255),
-                              std::clamp(220 - (x + y) * 150 / 7000 + n - stripe, 0, 255));
-            }
-        }
-        return gd::encodeJpeg(image, 90);
+        return gd::bench::syntheticPhotoJpeg();
     }();
     return bytes;
 }

@@ -16,6 +16,7 @@
 #include "editors/effectslistwindow.h"
 #include "editors/filedrops.h"
 #include "editors/flashpage.h"
+#include "editors/scene3dpage.h"
 #include "editors/musicpage.h"
 #include "editors/slideshowpage.h"
 #include "editors/videopage.h"
@@ -30,6 +31,7 @@
 #include "playback/saverinputwatch.h"
 #include "playback/slideshowplayer.h"
 #include "playback/slideshowpreviewwindow.h"
+#include "playback/texturepreparationwindow.h"
 #include "playback/videoplayerwindow.h"
 #include "project/installedproject.h"
 #include "project/saversettingsfile.h"
@@ -145,6 +147,11 @@ void TForm1::testCustomScene()
     previewCommand();
 }
 
+void TForm1::attachTexturePreparation(TResForm* texturePreparation)
+{
+    m_texturePreparation = texturePreparation;
+}
+
 void TForm1::attachSlidePreview(TForm2* slidePreview)
 {
     m_slidePreview = slidePreview;
@@ -171,6 +178,8 @@ void TForm1::createComponents()
     m_pages->setGeometry(inClient(kPageContainer));
     m_slideShowPage = new SlideShowPage(m_document, m_pages);
     m_pages->addWidget(m_slideShowPage);
+    m_scene3DPage = new Scene3DPage(m_document, m_pages);
+    m_pages->addWidget(m_scene3DPage);
     m_editorMedia = std::make_unique<EditorMediaPlayer>();
     for (const char* name : kPageNames) {
         if (m_pages->findChild<QWidget*>(QString::fromLatin1(name)))
@@ -510,11 +519,14 @@ void TForm1::previewCommand()
         if (m_videoPreview)
             m_videoPreview->runPreview(m_document);
         return;
+    case EditorPage::Scene3D:
+        if (m_texturePreparation)
+            m_texturePreparation->runPreview(m_document);
+        return;
     case EditorPage::FlashMovie:
         if (m_flashPreview)
             m_flashPreview->runPreview(m_document);
         return;
-    case EditorPage::Scene3D:
     case EditorPage::Music:
         return;
     }

@@ -19,6 +19,7 @@ class QStackedWidget;
 
 namespace gd {
 
+class Scene3DPage;
 class EditorMediaPlayer;
 class EffectsImage;
 class MusicPlaylistHost;
@@ -28,6 +29,7 @@ class SlideShowPage;
 class SlideShowPlayer;
 class TForm2;
 class TFormflash;
+class TResForm;
 class TScEdit;
 class TForm9;
 class Tlistform;
@@ -50,6 +52,8 @@ public:
     void attachDistributionDialog(TForm9* distributionDialog) { m_distributionDialog = distributionDialog; }
     // The slide show's preview window, which the slide timer also draws into.
     void attachSlidePreview(TForm2* slidePreview);
+    // The 3D preview's window (texture preparation and engine), created after this one.
+    void attachTexturePreparation(TResForm* texturePreparation);
     // The video preview window, which the Preview command runs on the video page.
     void attachVideoPreview(Tvideoform* videoPreview) { m_videoPreview = videoPreview; }
     // The Flash preview window, which the Preview command runs on the Flash page.
@@ -141,6 +145,7 @@ private:
     ProjectCommands m_commands{m_document, *this};
 
     QStackedWidget* m_pages = nullptr;
+    Scene3DPage* m_scene3DPage = nullptr;
     std::array<QPushButton*, 5> m_modeButtons{};
     QButtonGroup* m_modeGroup = nullptr;
     QPushButton* m_previewButton = nullptr;
@@ -152,6 +157,7 @@ private:
     EffectsImage* m_slideSurface = nullptr;
     std::unique_ptr<SlideShowPlayer> m_player;
     TForm2* m_slidePreview = nullptr;
+    TResForm* m_texturePreparation = nullptr;
     Tvideoform* m_videoPreview = nullptr;
     std::unique_ptr<EditorMediaPlayer> m_editorMedia;
     TFormflash* m_flashPreview = nullptr;

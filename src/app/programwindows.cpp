@@ -36,6 +36,7 @@ ProgramWindows::ProgramWindows(const QStringList& arguments)
     m_videoform = create<Tvideoform>();
     m_form1->attachVideoPreview(m_videoform.get());
     m_resform = create<TResForm>();
+    m_form1->attachTexturePreparation(m_resform.get());
     m_scedit = create<TScEdit>();
     m_form1->attachWindows(m_listform.get(), m_scedit.get());
     m_form9->attachProgressDialog(m_form10.get());

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "playback/flashsaversurface.h"
+#include "playback/scene3dsaversurface.h"
 #include "playback/slidesaversurface.h"
 #include "playback/videosaversurface.h"
 
@@ -16,10 +17,10 @@ std::unique_ptr<SaverSurface> makeSaverSurface(EditorPage kind, TForm1& window, 
         return std::make_unique<SlideSaverSurface>(window, slidePanel, window.slideSurface(), values);
     case EditorPage::VideoMovie:
         return std::make_unique<VideoSaverSurface>(window, values);
+    case EditorPage::Scene3D:
+        return std::make_unique<Scene3DSaverSurface>(&window, window.centralWidget(), values);
     case EditorPage::FlashMovie:
         return std::make_unique<FlashSaverSurface>(&window, values);
-    case EditorPage::Scene3D:
-        break;
     }
     return nullptr;
 }

@@ -1,7 +1,8 @@
 #include "editors/scene3dpage.h"
 
 #include "base/failureguard.h"
-#include "base/folders.h"
+#include "editors/filedrops.h"
+#include "editors/numberfield.h"
 #include "imaging/pictureformatregistry.h"
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
@@ -14,42 +15,19 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSpinBox>
-#include <QUrl>
+#include <QStyle>
 
 namespace gd {
 
 namespace {
 
-// Files the open dialog's picture filter offers: a registered, non-empty extension.
-bool offeredByPictureFilter(const QString& path)
+QStringList droppedPictures(const QMimeData* mime)
 {
-    const QString suffix = QFileInfo(path).suffix();
-    return !suffix.isEmpty() && PictureFormatRegistry::instance().formatForPath(path) != nullptr;
-}
-
-QStringList droppedFiles(const QMimeData* mime)
-{
-    QStringList files;
-    if (!mime || !mime->hasUrls())
-        return files;
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
-            files << url.toLocalFile();
-    }
-    return files;
-}
-
-QPushButton* button(const char* caption, const char* name, QWidget* parent, int top)
-{
-    auto* result = new QPushButton(QString::fromLatin1(caption), parent);
-    result->setObjectName(QString::fromLatin1(name));
-    result->setGeometry(214, top, 112, 26);
-    return result;
+    return mime && mime->hasUrls() ? droppedPictureFiles(mime->urls(), PictureFormatRegistry::instance())
+                                   : QStringList();
 }
 
 } // namespace
@@ -71,38 +49,45 @@ void Scene3DPage::createTextureGroup()
 {
     auto* group = new QGroupBox(QStringLiteral(" Textures/pictures"), this);
     group->setObjectName(QStringLiteral("texturesGroup"));
-    group->setGeometry(4, 2, 602, 206);
+    group->setGeometry(4, 0, 602, 198);
 
     textu = new QListWidget(group);
     textu->setObjectName(QStringLiteral("textu"));
-    textu->setGeometry(8, 22, 198, 176);
+    textu->setGeometry(8, 20, 198, 170);
     textu->setSelectionMode(QAbstractItemView::SingleSelection);
     textu->setAcceptDrops(false); // drops go to the page, which filters them
     connect(textu, &QListWidget::currentRowChanged, this,
             [this] { runGuarded("textu selection", [this] { textuSelectionChanged(); }); });
 
-    m_addButton = button("Add picture", "addPictureButton", group, 22);
-    m_deleteButton = button("Delete picture", "deletePictureButton", group, 51);
-    m_clearButton = button("Clear pictures", "clearPicturesButton", group, 80);
-    m_upButton = button("Move up", "moveUpButton", group, 114);
-    m_downButton = button("Move down", "moveDownButton", group, 143);
-    m_editButton = button("Edit picture", "editPictureButton", group, 172);
-    connect(m_addButton, &QPushButton::clicked, this, [this] { runGuarded("Add picture", [this] { addPictureClick(); }); });
-    connect(m_deleteButton, &QPushButton::clicked, this,
-            [this] { runGuarded("Delete picture", [this] { deletePictureClick(); }); });
-    connect(m_clearButton, &QPushButton::clicked, this,
-            [this] { runGuarded("Clear pictures", [this] { clearPicturesClick(); }); });
-    connect(m_upButton, &QPushButton::clicked, this, [this] { runGuarded("Move up", [this] { moveUpClick(); }); });
-    connect(m_downButton, &QPushButton::clicked, this, [this] { runGuarded("Move down", [this] { moveDownClick(); }); });
-    connect(m_editButton, &QPushButton::clicked, this,
-            [this] { runGuarded("Edit picture", [this] { editPictureClick(); }); });
+    const struct {
+        const char* caption;
+        const char* name;
+        QStyle::StandardPixmap picture;
+        int top;
+        void (Scene3DPage::*command)();
+    } buttons[] = {
+        {"Add picture", "addPictureButton", QStyle::SP_FileDialogNewFolder, 20, &Scene3DPage::addPictureClick},
+        {"Delete picture", "deletePictureButton", QStyle::SP_TrashIcon, 48, &Scene3DPage::deletePictureClick},
+        {"Clear pictures", "clearPicturesButton", QStyle::SP_DialogResetButton, 76, &Scene3DPage::clearPicturesClick},
+        {"Move up", "moveUpButton", QStyle::SP_ArrowUp, 108, &Scene3DPage::moveUpClick},
+        {"Move down", "moveDownButton", QStyle::SP_ArrowDown, 136, &Scene3DPage::moveDownClick},
+        {"Edit picture", "editPictureButton", QStyle::SP_FileDialogDetailedView, 164, &Scene3DPage::editPictureClick},
+    };
+    for (const auto& spec : buttons) {
+        auto* button = new QPushButton(style()->standardIcon(spec.picture), QString::fromLatin1(spec.caption), group);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setGeometry(214, spec.top, 112, 26);
+        button->setFocusPolicy(Qt::TabFocus);
+        connect(button, &QPushButton::clicked, this,
+                [this, command = spec.command, name = spec.caption] { runGuarded(name, [&] { (this->*command)(); }); });
+    }
 
     auto* previewGroup = new QGroupBox(QStringLiteral(" Texture preview"), group);
     previewGroup->setObjectName(QStringLiteral("texturePreviewGroup"));
-    previewGroup->setGeometry(334, 8, 262, 192);
+    previewGroup->setGeometry(334, 4, 262, 188);
     m_previewFrame = new QWidget(previewGroup);
     m_previewFrame->setObjectName(QStringLiteral("texturePreviewFrame"));
-    m_previewFrame->setGeometry(5, 20, PreviewSize.width() + 4, PreviewSize.height() + 4);
+    m_previewFrame->setGeometry(5, 17, PreviewSize.width() + 4, PreviewSize.height() + 4);
     m_previewFrame->setAutoFillBackground(true);
     TexturePreview = new QLabel(m_previewFrame);
     TexturePreview->setObjectName(QStringLiteral("TexturePreview"));
@@ -119,11 +104,12 @@ void Scene3DPage::createSettingsGroup()
 {
     auto* group = new QGroupBox(QStringLiteral("3D Screensaver Settings"), this);
     group->setObjectName(QStringLiteral("settings3DGroup"));
-    group->setGeometry(4, 214, 602, 152);
+    // The main window's command buttons sit over the page's lower right.
+    group->setGeometry(4, 202, 330, 148);
 
     m_cameraCheck = new QCheckBox(QStringLiteral("Change camera position on spacebar hit"), group);
     m_cameraCheck->setObjectName(QStringLiteral("cameraOnSpacebar"));
-    m_cameraCheck->setGeometry(12, 22, 330, 22);
+    m_cameraCheck->setGeometry(10, 20, 310, 22);
     connect(m_cameraCheck, &QCheckBox::toggled, this, [this](bool on) { document().CameraOnSpacebar = on; });
 
     const auto label = [group](const char* text, QRect geometry) {
@@ -131,29 +117,26 @@ void Scene3DPage::createSettingsGroup()
         result->setGeometry(geometry);
         return result;
     };
-    label("Screen resolution:", {12, 54, 130, 22});
+    label("Screen resolution:", {10, 50, 118, 22});
     m_screenModeList = new QComboBox(group);
     m_screenModeList->setObjectName(QStringLiteral("screenModeList"));
-    m_screenModeList->setGeometry(146, 52, 230, 26);
+    m_screenModeList->setGeometry(128, 48, 192, 26);
     m_screenModeList->addItems(ScreenModeList());
     connect(m_screenModeList, &QComboBox::currentIndexChanged, this,
             [this](int position) { document().ScreenModeIndex = position; });
 
-    label("Transitions speed:", {12, 86, 130, 22});
-    m_speedField = new QSpinBox(group);
+    label("Transitions speed:", {10, 82, 118, 22});
+    m_speedField = new NumberField(1, 100000, 1, group);
     m_speedField->setObjectName(QStringLiteral("transitionSpeed"));
-    m_speedField->setGeometry(146, 84, 96, 26);
-    m_speedField->setRange(1, 100000);
-    m_speedField->setSingleStep(1);
-    m_speedField->findChild<QLineEdit*>()->setReadOnly(true); // only the arrows change it
-    connect(m_speedField, &QSpinBox::valueChanged, this,
-            [this](int value) { document().TransitionSpeed = QString::number(value); });
-    label("inch per second", {250, 86, 130, 22});
+    m_speedField->setGeometry(128, 80, 84, 26);
+    connect(m_speedField, &NumberField::textEdited, this,
+            [this](const QString& text) { document().TransitionSpeed = text; });
+    label("inch per second", {218, 82, 104, 22});
 
-    label("Screensaver scene", {12, 118, 130, 22});
+    label("Screensaver scene", {10, 114, 118, 22});
     m_sceneList = new QComboBox(group);
     m_sceneList->setObjectName(QStringLiteral("sceneList"));
-    m_sceneList->setGeometry(146, 116, 230, 26);
+    m_sceneList->setGeometry(128, 112, 192, 26);
     m_sceneList->addItems(SceneList());
     m_sceneList->setMaxVisibleItems(SceneList().size());
     connect(m_sceneList, &QComboBox::currentIndexChanged, this,
@@ -180,14 +163,11 @@ void Scene3DPage::showSettings()
     const ProjectDocument& d = document();
     const QSignalBlocker cameraBlocker(m_cameraCheck);
     const QSignalBlocker modeBlocker(m_screenModeList);
-    const QSignalBlocker speedBlocker(m_speedField);
     const QSignalBlocker sceneBlocker(m_sceneList);
     m_cameraCheck->setChecked(d.CameraOnSpacebar);
     m_screenModeList->setCurrentIndex(d.ScreenModeIndex);
-    // The stored text stays as it is until an arrow changes it.
-    bool isNumber = false;
-    const int speed = d.TransitionSpeed.trimmed().toInt(&isNumber);
-    m_speedField->setValue(isNumber ? speed : m_speedField->minimum());
+    // The stored text is shown as it is until an arrow changes it.
+    m_speedField->setText(d.TransitionSpeed);
     m_sceneList->setCurrentIndex(d.SceneIndex);
 }
 
@@ -199,7 +179,8 @@ int Scene3DPage::selectedPosition() const
 
 void Scene3DPage::addPictureClick()
 {
-    const UserDialogs::FileRequest request{QStringLiteral("Add photo or picture"), dialogFilterFrom(PictureFilter()), {}, {}};
+    const UserDialogs::FileRequest request{QStringLiteral("Add photo or picture"), dialogFilterFrom(PictureFilter()),
+                                           {}, {}};
     addPictures(UserDialogs::instance().chooseOpenFiles(this, request));
 }
 
@@ -207,8 +188,6 @@ void Scene3DPage::addPictures(const QStringList& paths)
 {
     // Appending keeps the selection and the preview as they are.
     for (const QString& path : paths) {
-        if (!offeredByPictureFilter(path))
-            continue;
         document().Textures.append(path);
         const QSignalBlocker blocker(textu);
         textu->addItem(path);
@@ -241,26 +220,26 @@ void Scene3DPage::clearPicturesClick()
 
 void Scene3DPage::moveUpClick()
 {
-    const int position = selectedPosition();
-    if (position <= 0)
-        return;
-    document().Textures.swapItemsAt(position, position - 1);
-    const QSignalBlocker blocker(textu);
-    textu->item(position)->setText(document().Textures[position]);
-    textu->item(position - 1)->setText(document().Textures[position - 1]);
-    textu->setCurrentRow(position - 1);
+    moveSelected(-1);
 }
 
 void Scene3DPage::moveDownClick()
 {
+    moveSelected(+1);
+}
+
+void Scene3DPage::moveSelected(int offset)
+{
+    // Swaps the selected entry with its neighbour; the moved entry stays selected.
     const int position = selectedPosition();
-    if (position < 0 || position + 1 >= document().Textures.size())
+    const int target = position + offset;
+    if (position < 0 || target < 0 || target >= document().Textures.size())
         return;
-    document().Textures.swapItemsAt(position, position + 1);
+    document().Textures.swapItemsAt(position, target);
     const QSignalBlocker blocker(textu);
     textu->item(position)->setText(document().Textures[position]);
-    textu->item(position + 1)->setText(document().Textures[position + 1]);
-    textu->setCurrentRow(position + 1);
+    textu->item(target)->setText(document().Textures[target]);
+    textu->setCurrentRow(target);
 }
 
 void Scene3DPage::editPictureClick()
@@ -302,14 +281,13 @@ void Scene3DPage::setFrameColour(const QColor& colour)
 
 void Scene3DPage::dragEnterEvent(QDragEnterEvent* event)
 {
-    const QStringList files = droppedFiles(event->mimeData());
-    if (std::any_of(files.cbegin(), files.cend(), offeredByPictureFilter))
+    if (!droppedPictures(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void Scene3DPage::dropEvent(QDropEvent* event)
 {
-    runGuarded("texture drop", [&] { addPictures(droppedFiles(event->mimeData())); });
+    runGuarded("texture drop", [&] { addPictures(droppedPictures(event->mimeData())); });
     event->acceptProposedAction();
 }
 

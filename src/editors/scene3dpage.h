@@ -11,13 +11,14 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QSpinBox;
 
 namespace gd {
 
 // The 3D page: the texture list (Textures) with its buttons and preview,
 // and the four settings handed to the 3D engine (CameraOnSpacebar,
 // ScreenModeIndex, TransitionSpeed, SceneIndex).
+class NumberField;
+
 class Scene3DPage : public DocumentPage {
     Q_OBJECT
 public:
@@ -25,8 +26,8 @@ public:
 
     void documentReplaced() override;
 
-    // Appends pictures as "Add picture" does with the files the user chose;
-    // files of an extension the picture filter does not offer are skipped.
+    // Appends pictures as "Add picture" does with the files the user chose
+    // (dropped files arrive here already filtered by their extension).
     void addPictures(const QStringList& paths);
 
     // The preview pane's frame: black while empty, the window colour while
@@ -51,6 +52,7 @@ private:
     void clearPicturesClick();
     void moveUpClick();
     void moveDownClick();
+    void moveSelected(int offset);
     void editPictureClick();
     void textuSelectionChanged();
 
@@ -61,17 +63,11 @@ private:
     int selectedPosition() const;
 
     QListWidget* textu = nullptr;
-    QPushButton* m_addButton = nullptr;
-    QPushButton* m_deleteButton = nullptr;
-    QPushButton* m_clearButton = nullptr;
-    QPushButton* m_upButton = nullptr;
-    QPushButton* m_downButton = nullptr;
-    QPushButton* m_editButton = nullptr;
     QWidget* m_previewFrame = nullptr;
     QLabel* TexturePreview = nullptr;
     QCheckBox* m_cameraCheck = nullptr;
     QComboBox* m_screenModeList = nullptr;
-    QSpinBox* m_speedField = nullptr;
+    NumberField* m_speedField = nullptr;
     QComboBox* m_sceneList = nullptr;
 
     QColor m_frameColour = EmptyFrameColour;

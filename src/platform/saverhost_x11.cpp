@@ -129,8 +129,10 @@ public:
         if ((event->response_type & 0x7F) != XCB_VISIBILITY_NOTIFY)
             return false;
         auto* visibility = reinterpret_cast<xcb_visibility_notify_event_t*>(event);
+        // A window that has given up its place on top (the 3D saver behind
+        // its engine) is left where it is.
         if (visibility->window == m_id && visibility->state != XCB_VISIBILITY_UNOBSCURED && m_window
-            && m_window->isVisible()) {
+            && m_window->isVisible() && m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
             const uint32_t above = XCB_STACK_MODE_ABOVE;
             xcb_configure_window(m_connection, m_id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
             xcb_flush(m_connection);

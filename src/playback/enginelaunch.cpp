@@ -13,7 +13,7 @@
 namespace gd::Engine {
 
 namespace {
-Q_LOGGING_CATEGORY(lcEngine, "glimmerdeck.engine", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcEngine, "glimmerdeck.scene3d", QtWarningMsg)
 }
 
 bool isRunning()

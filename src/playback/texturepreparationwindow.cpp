@@ -11,7 +11,7 @@
 #include <QHideEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -70,7 +70,8 @@ void TResForm::runPreview(const ProjectDocument& document)
     m_document = &document;
     ProgressBar1->setValue(0);
     Label2->setText(QStringLiteral("None"));
-    if (QWidget* owner = parentWidget())
+    // Centred on the main window, which is active when the preview starts.
+    if (QWidget* owner = parentWidget() ? parentWidget() : QApplication::activeWindow())
         move(owner->frameGeometry().center() - rect().center());
     m_activationPending = true;
     exec();
@@ -100,7 +101,7 @@ void TResForm::FormActivate()
         close();
         return;
     }
-    const QSize screenSize = screen() ? screen()->size() : QGuiApplication::primaryScreen()->size();
+    const QSize screenSize = screen() ? screen()->size() : QApplication::primaryScreen()->size();
     TextureExport::run(*m_document, m_programFolder, screenSize, PictureFormatRegistry::instance(),
                        [this](const TextureExport::Progress& step) {
                            if (step.converted) {
@@ -121,6 +122,7 @@ void TResForm::FormActivate()
     if (outcome != Engine::StartOutcome::Started)
         return;
     Timer1->start();
+    m_music.start(m_document->MusicFiles, m_document->RestartMusic);
 }
 
 void TResForm::Timer1Timer()
@@ -134,6 +136,7 @@ void TResForm::Timer1Timer()
 void TResForm::stopPlaying()
 {
     Timer1->stop();
+    m_music.stop();
 }
 
 void TResForm::hideEvent(QHideEvent* event)

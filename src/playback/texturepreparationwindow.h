@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/musicplaylist.h"
 #include "project/projectdocument.h"
 
 #include <QDialog>
@@ -14,7 +15,8 @@ namespace gd {
 // "Prepare textures...": the 3D preview. Converts the project's textures
 // for the engine with a progress display, starts the engine in the
 // ProgramFolder, plays the music while it runs and closes when the engine's
-// "Started" window has gone.
+// "Started" window has gone. The engine watch (Timer1) and the music poll
+// both run every 20 ms.
 // Contract: created once at start, reused for every preview; GUI thread.
 class TResForm : public QDialog {
     Q_OBJECT
@@ -30,6 +32,9 @@ public:
     // Where the engine and its files live; the running program's folder by default.
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
     const QString& programFolder() const { return m_programFolder; }
+
+    // The project's music, playing while the engine runs.
+    const MusicPlaylistHost& music() const { return m_music; }
 
     static constexpr QSize ClientSize{324, 70};
 
@@ -50,6 +55,7 @@ private:
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* Label2 = nullptr;
     QTimer* Timer1 = nullptr;
+    MusicPlaylistHost m_music{20, this};
 };
 
 } // namespace gd

@@ -1,3 +1,4 @@
+#include "editors/numberfield.h"
 #include "editors/scene3dpage.h"
 #include "imaging/pictureformatregistry.h"
 #include "project/choicelists.h"
@@ -9,7 +10,6 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -184,10 +184,10 @@ private slots:
         Fixture f;
         auto* camera = f.page.findChild<QCheckBox*>(QStringLiteral("cameraOnSpacebar"));
         auto* modes = f.page.findChild<QComboBox*>(QStringLiteral("screenModeList"));
-        auto* speed = f.page.findChild<QSpinBox*>(QStringLiteral("transitionSpeed"));
+        auto* speed = f.page.findChild<NumberField*>(QStringLiteral("transitionSpeed"));
         auto* scenes = f.page.findChild<QComboBox*>(QStringLiteral("sceneList"));
         QVERIFY(camera->isChecked());
-        QCOMPARE(speed->value(), 30);
+        QCOMPARE(speed->text(), QStringLiteral("30"));
         QCOMPARE(modes->count(), 29);
         QCOMPARE(scenes->count(), 17);
         camera->click();
@@ -196,11 +196,10 @@ private slots:
         scenes->setCurrentIndex(CustomScenePosition);
         QCOMPARE(f.document.ScreenModeIndex, 28);
         QCOMPARE(f.document.SceneIndex, 16);
-        speed->stepUp();
+        speed->stepBy(1);
         QCOMPARE(f.document.TransitionSpeed, QStringLiteral("31"));
-        speed->setValue(1);
-        speed->stepDown();
-        QCOMPARE(speed->value(), 1);
+        speed->stepBy(-40); // the speed cannot go below 1
+        QCOMPARE(speed->text(), QStringLiteral("1"));
         QCOMPARE(f.document.TransitionSpeed, QStringLiteral("1"));
         QTest::keyClicks(speed, QStringLiteral("77"));
         QCOMPARE(f.document.TransitionSpeed, QStringLiteral("1")); // typing does nothing
@@ -222,7 +221,7 @@ private slots:
         QCOMPARE(f.shown(), opened.Textures);
         QCOMPARE(f.page.findChild<QComboBox*>(QStringLiteral("sceneList"))->currentIndex(), 10);
         QCOMPARE(f.page.findChild<QComboBox*>(QStringLiteral("screenModeList"))->currentIndex(), 5);
-        QCOMPARE(f.page.findChild<QSpinBox*>(QStringLiteral("transitionSpeed"))->value(), 30);
+        QCOMPARE(f.page.findChild<NumberField*>(QStringLiteral("transitionSpeed"))->text(), QStringLiteral("030"));
         QVERIFY(!f.page.findChild<QCheckBox*>(QStringLiteral("cameraOnSpacebar"))->isChecked());
         // Showing the values changes none of them (the speed text stays "030").
         QCOMPARE(f.document, opened);

@@ -5,7 +5,9 @@
 #include "platform/userdialogs.h"
 #include "platform/windowfinder.h"
 #include "playback/enginelaunch.h"
+#include "playback/scene3dsaversurface.h"
 #include "playback/texturepreparationwindow.h"
+#include "platform/saverhost.h"
 
 #include "common/scripteddialogs.h"
 
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -118,18 +121,28 @@ private slots:
             document.Textures << path;
         }
         document.SceneIndex = 7;
+        document.MusicFiles = {root + QStringLiteral("/no such tune.wav")};
         qputenv("FAKE_ENGINE_LIFETIME_MS", "1200");
 
         TResForm window;
         window.setProgramFolder(folder);
         bool sawEngine = false;
+        bool musicWithEngine = false;
         QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] { sawEngine = sawEngine || Engine::isRunning(); });
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (Engine::isRunning() && window.music().isRunning()) {
+                musicWithEngine = true;
+                QCOMPARE(window.music().trackIndex(), 0);
+            }
+            sawEngine = sawEngine || Engine::isRunning();
+        });
         watch.start(50);
         QElapsedTimer clock;
         clock.start();
         window.runPreview(document);
         QVERIFY(sawEngine);
+        QVERIFY(musicWithEngine);
+        QVERIFY(!window.music().isRunning());
         QVERIFY(!window.isVisible());
         QVERIFY(!Engine::isRunning());
         QCOMPARE(window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 99);
@@ -177,6 +190,58 @@ private slots:
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY(dialogs.messages.first().lines.join(' ').contains(QDir::toNativeSeparators(folder)));
         QVERIFY(!QFile::exists(folder + QStringLiteral("/launch.txt")));
+    }
+
+    void installedSaverStepsAsideAndEndsWithTheEngine()
+    {
+        const QString dataFolder = makeProgramFolder(freshRoot());
+        qputenv("FAKE_ENGINE_LIFETIME_MS", "1500");
+        QMainWindow window;
+        auto* client = new QWidget(&window);
+        window.setCentralWidget(client);
+        QVERIFY(applyHostDecision(&window, HostDecision{HostAction::Run, 0}));
+        SaverRunValues values;
+        values.dataFolder = dataFolder;
+        Scene3DSaverSurface surface(&window, client, values);
+        surface.prepare();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(surface.panel()->geometry(), client->rect());
+
+        // The show step starts the engine even when no window manager activates the window.
+        surface.start(ProjectDocument::atProgramStart());
+        QTRY_VERIFY_WITH_TIMEOUT(Engine::isRunning(), 15000);
+        QTRY_COMPARE(window.size(), QSize(1, 1));
+        QVERIFY(!window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(readAll(dataFolder + QStringLiteral("/launch.txt")),
+                 QByteArray("8\n") + QDir(dataFolder).canonicalPath().toUtf8() + '\n');
+        surface.activate(); // activated again: no second engine
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 15000);
+        QVERIFY(!Engine::isRunning());
+    }
+
+    void saverPreviewNeverStartsTheEngine()
+    {
+        test::RecordingShell shell;
+        QMainWindow window;
+        auto* client = new QWidget(&window);
+        window.setCentralWidget(client);
+        SaverRunValues values;
+        values.preview = true;
+        values.dataFolder = freshRoot();
+        Scene3DSaverSurface surface(&window, client, values);
+        surface.prepare();
+        window.resize(150, 110);
+        window.show();
+        surface.start(ProjectDocument::atProgramStart());
+        surface.activate();
+        QTest::qWait(100);
+        QVERIFY(shell.calls.isEmpty());
+        QVERIFY(window.isVisible());
+        const QImage still = surface.panel()->grab().toImage();
+        QCOMPARE(still.pixelColor(2, 2), QColor(Qt::black));
+        QVERIFY(still.pixelColor(still.width() / 2, still.height() / 2) != QColor(Qt::black));
     }
 };
 
