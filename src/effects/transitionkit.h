@@ -216,14 +216,6 @@ Fold oppositeFold(Fold f);
 
 // ------------------------------------------------------------- layered engine
 
-struct Layer {
-    Source source;
-    int* cols;
-    int* rows;
-};
-
-void composeLayers(Canvas& c, const Layer* layers, int count, Source base);
-
 // Layer tables, cleared for this frame.
 struct Tables {
     Axis cols[2];
@@ -231,15 +223,56 @@ struct Tables {
 };
 
 Tables tables(Canvas& c);
+// The frame: layer 0 of the tables (top) over base, or layers 0 and 1 over base.
 void compose(Canvas& c, Tables& tb, Source top, Source base);
 void compose2(Canvas& c, Tables& tb, Source top, Source second, Source base);
 
 // --------------------------------------------------------------- span engine
 
-void writeSpanRow(Canvas& c, int y, const std::vector<Span>& spans);
+// Small and called per row or band: defined here so that every family's
+// file can inline them.
 
-// Clips to the row, drops empty spans, sorts and merges.
-void normalizeSpans(std::vector<Span>& spans, int w);
+inline void writeSpanRow(Canvas& c, int y, const std::vector<Span>& spans)
+{
+    Pixel* dst = c.outRow(y);
+    const Pixel* oldRow = c.row(Source::Old, y);
+    const Pixel* newRow = c.row(Source::New, y);
+    int x = 0;
+    for (const Span& s : spans) {
+        if (s.x0 > x)
+            std::memcpy(dst + x, oldRow + x, size_t(s.x0 - x) * sizeof(Pixel));
+        std::memcpy(dst + s.x0, newRow + s.x0, size_t(s.x1 - s.x0) * sizeof(Pixel));
+        x = s.x1;
+    }
+    if (x < c.w)
+        std::memcpy(dst + x, oldRow + x, size_t(c.w - x) * sizeof(Pixel));
+}
+
+inline void normalizeSpans(std::vector<Span>& spans, int w)
+{
+    size_t k = 0;
+    bool sorted = true;
+    for (Span s : spans) {
+        s.x0 = std::max(s.x0, 0);
+        s.x1 = std::min(s.x1, w);
+        if (s.x1 <= s.x0)
+            continue;
+        if (k > 0 && s.x0 < spans[k - 1].x0)
+            sorted = false;
+        spans[k++] = s;
+    }
+    spans.resize(k);
+    if (!sorted)
+        std::sort(spans.begin(), spans.end(), [](Span a, Span b) { return a.x0 < b.x0; });
+    k = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (k > 0 && spans[i].x0 <= spans[k - 1].x1)
+            spans[k - 1].x1 = std::max(spans[k - 1].x1, spans[i].x1);
+        else
+            spans[k++] = spans[i];
+    }
+    spans.resize(k);
+}
 
 // spansFor(y, spans) fills the new frame's spans of row y and returns for how
 // many rows from y they hold.
@@ -258,8 +291,25 @@ void composeSpans(Canvas& c, SpansFor spansFor)
     }
 }
 
-void maskToSpans(const quint8* mask, int w, std::vector<Span>& spans);
-void selectRow(Pixel* dst, const Pixel* oldRow, const Pixel* newRow, const quint8* mask, int w);
+inline void maskToSpans(const quint8* mask, int w, std::vector<Span>& spans)
+{
+    int x = 0;
+    while (x < w) {
+        while (x < w && !mask[x])
+            ++x;
+        const int start = x;
+        while (x < w && mask[x])
+            ++x;
+        if (x > start)
+            spans.push_back({start, x});
+    }
+}
+
+inline void selectRow(Pixel* dst, const Pixel* oldRow, const Pixel* newRow, const quint8* mask, int w)
+{
+    for (int x = 0; x < w; ++x)
+        dst[x] = mask[x] ? newRow[x] : oldRow[x];
+}
 
 // ------------------------------------------------------------ the families
 // One file each; their parameters are described where they are defined.

@@ -7,6 +7,12 @@ namespace gd::transition {
 
 namespace {
 
+struct Layer {
+    Source source;
+    int* cols;
+    int* rows;
+};
+
 void buildSegments(Canvas& c, const Layer* layers, int count, int key)
 {
     Scratch& s = c.scratch;
@@ -66,6 +72,72 @@ void buildSegments(Canvas& c, const Layer* layers, int count, int key)
     }
     s.segmentsBuilt[key] = true;
     s.segmentsGather[key] = gather;
+}
+
+
+void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
+{
+    Scratch& s = c.scratch;
+    for (bool& b : s.segmentsBuilt)
+        b = false;
+    int prevKey = -1;
+    int prevRows[2] = {-2, -2};
+    for (int y = 0; y < c.h; ++y) {
+        int key = 0;
+        int rowSrc[2] = {-1, -1};
+        bool rowShade[2] = {false, false};
+        int rowValue[2] = {-2, -2};
+        for (int l = 0; l < count; ++l) {
+            const int v = layers[l].rows[y];
+            rowValue[l] = v;
+            if (v >= 0) {
+                key |= 1 << l;
+                rowSrc[l] = v & IndexMask;
+                rowShade[l] = (v & ShadeBit) != 0;
+            }
+        }
+        if (!s.segmentsBuilt[key])
+            buildSegments(c, layers, count, key);
+        Pixel* dst = c.outRow(y);
+        // Scaled pictures repeat source rows: a gathered run that the row
+        // above drew from the same source row is copied from there.
+        const bool sameAsAbove = key == prevKey && s.segmentsGather[key];
+        for (const Scratch::Segment& seg : s.segments[key]) {
+            Pixel* d = dst + seg.x0;
+            if (seg.layer < 0) {
+                if (base == Source::Background)
+                    fillPixels(d, seg.n, c.background);
+                else
+                    std::memcpy(d, c.row(base, y) + seg.x0, size_t(seg.n) * sizeof(Pixel));
+                continue;
+            }
+            const Layer& layer = layers[seg.layer];
+            const Pixel* src = c.row(layer.source, rowSrc[seg.layer]);
+            const bool shaded = seg.shaded || rowShade[seg.layer];
+            if (seg.srcX0 >= 0) {
+                if (shaded) {
+                    for (int i = 0; i < seg.n; ++i)
+                        d[i] = shade(src[seg.srcX0 + i]);
+                } else {
+                    std::memcpy(d, src + seg.srcX0, size_t(seg.n) * sizeof(Pixel));
+                }
+            } else if (sameAsAbove && rowValue[seg.layer] == prevRows[seg.layer]) {
+                std::memcpy(d, c.outRow(y - 1) + seg.x0, size_t(seg.n) * sizeof(Pixel));
+            } else {
+                const int* cols = layer.cols + seg.x0;
+                if (shaded) {
+                    for (int i = 0; i < seg.n; ++i)
+                        d[i] = shade(src[cols[i] & IndexMask]);
+                } else {
+                    for (int i = 0; i < seg.n; ++i)
+                        d[i] = src[cols[i] & IndexMask];
+                }
+            }
+        }
+        prevKey = key;
+        prevRows[0] = rowValue[0];
+        prevRows[1] = rowValue[1];
+    }
 }
 
 } // namespace
@@ -163,70 +235,6 @@ Fold oppositeFold(Fold f)
     return f;
 }
 
-void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
-{
-    Scratch& s = c.scratch;
-    for (bool& b : s.segmentsBuilt)
-        b = false;
-    int prevKey = -1;
-    int prevRows[2] = {-2, -2};
-    for (int y = 0; y < c.h; ++y) {
-        int key = 0;
-        int rowSrc[2] = {-1, -1};
-        bool rowShade[2] = {false, false};
-        int rowValue[2] = {-2, -2};
-        for (int l = 0; l < count; ++l) {
-            const int v = layers[l].rows[y];
-            rowValue[l] = v;
-            if (v >= 0) {
-                key |= 1 << l;
-                rowSrc[l] = v & IndexMask;
-                rowShade[l] = (v & ShadeBit) != 0;
-            }
-        }
-        if (!s.segmentsBuilt[key])
-            buildSegments(c, layers, count, key);
-        Pixel* dst = c.outRow(y);
-        // Scaled pictures repeat source rows: a gathered run that the row
-        // above drew from the same source row is copied from there.
-        const bool sameAsAbove = key == prevKey && s.segmentsGather[key];
-        for (const Scratch::Segment& seg : s.segments[key]) {
-            Pixel* d = dst + seg.x0;
-            if (seg.layer < 0) {
-                if (base == Source::Background)
-                    fillPixels(d, seg.n, c.background);
-                else
-                    std::memcpy(d, c.row(base, y) + seg.x0, size_t(seg.n) * sizeof(Pixel));
-                continue;
-            }
-            const Layer& layer = layers[seg.layer];
-            const Pixel* src = c.row(layer.source, rowSrc[seg.layer]);
-            const bool shaded = seg.shaded || rowShade[seg.layer];
-            if (seg.srcX0 >= 0) {
-                if (shaded) {
-                    for (int i = 0; i < seg.n; ++i)
-                        d[i] = shade(src[seg.srcX0 + i]);
-                } else {
-                    std::memcpy(d, src + seg.srcX0, size_t(seg.n) * sizeof(Pixel));
-                }
-            } else if (sameAsAbove && rowValue[seg.layer] == prevRows[seg.layer]) {
-                std::memcpy(d, c.outRow(y - 1) + seg.x0, size_t(seg.n) * sizeof(Pixel));
-            } else {
-                const int* cols = layer.cols + seg.x0;
-                if (shaded) {
-                    for (int i = 0; i < seg.n; ++i)
-                        d[i] = shade(src[cols[i] & IndexMask]);
-                } else {
-                    for (int i = 0; i < seg.n; ++i)
-                        d[i] = src[cols[i] & IndexMask];
-                }
-            }
-        }
-        prevKey = key;
-        prevRows[0] = rowValue[0];
-        prevRows[1] = rowValue[1];
-    }
-}
 
 Tables tables(Canvas& c)
 {
