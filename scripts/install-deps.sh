@@ -11,7 +11,7 @@ PACKAGES="
   xvfb xauth x11-utils x11-apps imagemagick fonts-dejavu-core
   clang libclang-rt-14-dev libbenchmark-dev
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  gstreamer1.0-libav libfluidsynth-dev fluidsynth timgm6mb-soundfont sox
+  gstreamer1.0-libav gstreamer1.0-tools libfluidsynth-dev fluidsynth timgm6mb-soundfont sox
   qt6-webengine-dev libzstd-dev zstd libopengl-dev libegl-dev libgles-dev
   libvips-tools xdotool
 "

@@ -1,5 +1,6 @@
 // Pictures: decode through the PictureFormatRegistry, print the open-dialog filter.
 
+#include "programregistry.h"
 #include "toolcommand.h"
 
 #include "base/failure.h"
@@ -11,16 +12,7 @@
 
 namespace {
 
-// The registry as the program holds it once the main window has started.
-gd::PictureFormatRegistry& programRegistry()
-{
-    static bool started = false;
-    if (!started) {
-        gd::registerMainWindowFormats(gd::PictureFormatRegistry::instance());
-        started = true;
-    }
-    return gd::PictureFormatRegistry::instance();
-}
+using gd::tool::programRegistry;
 
 int runDecode(const QStringList& args)
 {

@@ -3,21 +3,47 @@
 #include "app/application.h"
 #include "app/buttonpictures.h"
 #include "app/makeraddresses.h"
+#include "app/saversurfaces.h"
 #include "app/settingsbox.h"
+#include "base/failure.h"
 #include "base/failureguard.h"
+#include "base/numbers.h"
 #include "base/programrandom.h"
+#include "distribution/distributionchecks.h"
+#include "distribution/distributiondialog.h"
+#include "editors/documentpage.h"
+#include "editors/editormediaplayer.h"
 #include "editors/effectslistwindow.h"
+#include "editors/filedrops.h"
+#include "editors/musicpage.h"
+#include "editors/slideshowpage.h"
+#include "editors/videopage.h"
+#include "effects/colornames.h"
+#include "effects/effectsimage.h"
 #include "imaging/pictureformatregistry.h"
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
+#include "playback/musicplaylist.h"
+#include "playback/previewdispatcher.h"
+#include "playback/saverinputwatch.h"
+#include "playback/slideshowplayer.h"
+#include "playback/slideshowpreviewwindow.h"
+#include "playback/videoplayerwindow.h"
+#include "project/installedproject.h"
+#include "project/saversettingsfile.h"
 #include "sceneeditor/sceneeditordialog.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -78,14 +104,20 @@ TForm1::TForm1(const QStringList& arguments, const ExecutableFolders& folders, Q
 {
     setObjectName(QStringLiteral("TForm1"));
     createComponents();
+    // A project given by a file manager starts the editor with it, whatever
+    // its path's second character would otherwise select.
+    const QString projectFile = projectFileArgument(arguments);
+    const QStringList switches = projectFile.isEmpty() ? arguments : QStringList();
     // The host applies its switch handling once the components exist, before
     // the creation handler runs.
-    m_hostDecision = classifyHostArguments(arguments);
+    m_hostDecision = classifyHostArguments(switches);
     runGuarded("screensaver host", [&] {
         if (!applyHostDecision(this, m_hostDecision))
             m_keepsRunning = false;
     });
-    runGuarded("TForm1 creation", [&] { FormCreate(arguments, folders); });
+    runGuarded("TForm1 creation", [&] { FormCreate(switches, folders); });
+    if (!projectFile.isEmpty())
+        runGuarded("Open", [&] { m_commands.openFile(projectFile); });
 }
 
 TForm1::~TForm1() = default;
@@ -94,6 +126,14 @@ void TForm1::attachWindows(Tlistform* effectsList, TScEdit* sceneEditor)
 {
     m_effectsList = effectsList;
     m_sceneEditor = sceneEditor;
+    m_slideShowPage->attachEffectsList(effectsList);
+}
+
+void TForm1::attachSlidePreview(TForm2* slidePreview)
+{
+    m_slidePreview = slidePreview;
+    if (m_slidePreview)
+        m_slidePreview->attach(*m_player, *m_slideSurface);
 }
 
 void TForm1::createComponents()
@@ -113,17 +153,69 @@ void TForm1::createComponents()
     m_pages->setObjectName(QStringLiteral("pageContainer"));
     m_pages->setFrameShape(QFrame::NoFrame);
     m_pages->setGeometry(inClient(kPageContainer));
+    m_slideShowPage = new SlideShowPage(m_document, m_pages);
+    m_pages->addWidget(m_slideShowPage);
+    m_editorMedia = std::make_unique<EditorMediaPlayer>();
     for (const char* name : kPageNames) {
-        auto* page = new QWidget(m_pages);
+        if (m_pages->findChild<QWidget*>(QString::fromLatin1(name)))
+            continue; // a real page already
+        QWidget* page = nullptr;
+        if (qstrcmp(name, "videoPage") == 0)
+            page = new VideoPage(m_document, *m_editorMedia, m_pages);
+        else if (qstrcmp(name, "musicPage") == 0)
+            page = new MusicPage(m_document, *m_editorMedia, m_pages);
+        else
+            page = new QWidget(m_pages);
         page->setObjectName(QString::fromLatin1(name));
         m_pages->addWidget(page);
     }
     m_pages->setCurrentIndex(int(EditorPage::SlideShow));
 
+    createSlidePanel(client);
+    // The page's settings reach the player's surface and its slide timer as
+    // the user changes them; Add, Delete and Clear load into the surface.
+    m_slideShowPage->setMainSlideSurface(m_slideSurface);
+    connect(m_slideShowPage, &SlideShowPage::slideIntervalChanged, this,
+            [this] { m_player->slideIntervalChanged(m_document.SlideInterval); });
     createModeButtons(client);
     createCommandButtons(client);
     m_modeButtons[0]->setChecked(true);
     setFixedSize(EditorClientSize);
+}
+
+// The installed slide show's surface: hidden in the editor, where it keeps
+// the picture a preview starts with.
+void TForm1::createSlidePanel(QWidget* client)
+{
+    m_slidePanel = new QWidget(client);
+    m_slidePanel->setObjectName(QStringLiteral("slidePanel"));
+    QPalette black = m_slidePanel->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    m_slidePanel->setPalette(black);
+    m_slidePanel->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(m_slidePanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_slideSurface = new EffectsImage(m_slidePanel);
+    m_slideSurface->setObjectName(QStringLiteral("abcEffectsImage1"));
+    layout->addWidget(m_slideSurface);
+    m_slidePanel->hide();
+
+    m_player = std::make_unique<SlideShowPlayer>(m_document, *m_slideSurface);
+    m_player->setPausedWhen([this] { return activePage() == EditorPage::Scene3D; });
+    applyDocumentToSlideSurface();
+}
+
+// The change actions of the slide settings on the main window's surface.
+void TForm1::applyDocumentToSlideSurface()
+{
+    m_slideSurface->setFitMode(m_document.StretchToScreen ? FitMode::Stretch : FitMode::Centre);
+    if (const std::optional<int> grain = parseInteger(m_document.EffectSize))
+        m_slideSurface->setGrainSize(*grain);
+    if (const std::optional<int> duration = parseInteger(m_document.EffectDuration))
+        m_slideSurface->setDuration(*duration);
+    if (const std::optional<QColor> colour = StringToColor(m_document.BackgroundColour))
+        m_slideSurface->setBackgroundColor(*colour);
+    m_player->slideIntervalChanged(m_document.SlideInterval);
 }
 
 void TForm1::createMenus()
@@ -244,9 +336,11 @@ void TForm1::FormCreate(const QStringList& arguments, const ExecutableFolders& f
     case RunMode::Preview:
     case RunMode::Saver:
         hideEditorElements();
+        prepareInstalledSaver();
         return;
     case RunMode::Editor:
         centreOnScreen();
+        setAcceptDrops(true);
         return;
     }
 }
@@ -273,9 +367,75 @@ void TForm1::hideEditorElements()
     delete menuBar();
 }
 
+void TForm1::prepareInstalledSaver()
+{
+    m_player->setRunsAsSaver(true);
+    m_slideSurface->setToolTip(QString());
+    m_saverValues.preview = m_runMode == RunMode::Preview;
+    m_saverValues.dataFolder = m_folders.DataFolder;
+
+    SaverSettings settings;
+    const QString settingsPath = joinPath(m_folders.DataFolder, QString::fromLatin1(SaverSettingsFile::FileName));
+    if (!SaverSettingsFile::read(settingsPath, settings).ok) {
+        // Nothing to show, but the saver must still end on input: without
+        // its settings both exit rules count as on.
+        m_saverValues.exitOnMouse = m_saverValues.exitOnKey = true;
+        m_unconfiguredSaverWatch = std::make_unique<SaverInputWatch>(
+            *this, m_saverValues, 2, SaverInputWatch::MoveAction::RequestClose);
+        return;
+    }
+    static const QStringList kinds{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                   QStringLiteral("4")};
+    if (const int kind = int(kinds.indexOf(settings.Kind)); kind >= 0)
+        selectPage(EditorPage(kind));
+    if (m_runMode == RunMode::Preview)
+        Application::setTitle(settings.Title);
+    m_saverValues.exitOnMouse = settings.ExitOnMouse;
+    m_saverValues.exitOnKey = settings.ExitOnKey;
+    m_saverValues.musicEnabled = settings.MusicEnabled;
+
+    m_saverSurface = makeSaverSurface(activePage(), *this, *m_slidePanel, m_saverValues);
+    if (m_saverSurface)
+        m_saverSurface->prepare();
+}
+
+void TForm1::loadInstalledProject()
+{
+    if (m_runMode != RunMode::Preview && m_runMode != RunMode::Saver)
+        return;
+    const QString projectPath = joinPath(m_folders.DataFolder, QStringLiteral("info.dat"));
+    if (!m_commands.openFile(projectPath).ok)
+        return;
+    pointMediaIntoDataFolder(m_document, m_folders.DataFolder);
+    m_player->startTimer();
+    // the window is not at its final size yet; the screen covers it
+    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (activePage() == EditorPage::SlideShow && display)
+        m_player->prefetchFirstSlide(display->size());
+}
+
+// The show step of an installed saver: its player and music start.
+void TForm1::startInstalledSaver()
+{
+    if (m_runMode == RunMode::Saver && m_saverValues.musicEnabled && !m_document.MusicFiles.isEmpty()) {
+        m_saverMusic = std::make_unique<MusicPlaylistHost>(10, this);
+        m_saverMusic->start(m_document.MusicFiles, m_document.RestartMusic);
+    }
+    if (m_saverSurface)
+        m_saverSurface->start(m_document);
+    const std::optional<int> duration = parseInteger(m_document.EffectDuration);
+    if (!duration)
+        throw Failure(QStringLiteral("effect duration is not a number"));
+    m_slideSurface->setDuration(*duration);
+    if (activePage() == EditorPage::SlideShow)
+        m_player->showFirstSlide(*m_slideSurface);
+    m_player->beginShow(*m_slideSurface);
+}
+
 void TForm1::becomeSettingsBox()
 {
     hideEditorElements();
+    m_pages->hide(); // the box has no player surface: the pages' own buttons go too
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     QMainWindow::setWindowTitle(QStringLiteral(" Settings"));
@@ -310,18 +470,51 @@ void TForm1::selectPage(EditorPage page)
 
 void TForm1::previewCommand()
 {
-    if (activePage() == EditorPage::Music) {
-        UserDialogs::instance().warning(this, {QStringLiteral("Select screensaver mode at first")});
+    if (QMenuBar* bar = menuBar())
+        bar->setFocus();
+    for (int i = 0; i < m_pages->count(); ++i)
+        if (auto* page = qobject_cast<DocumentPage*>(m_pages->widget(i)))
+            page->stopTryOut();
+
+    const QStringList refusal = previewRefusal(activePage(), m_document);
+    if (!refusal.isEmpty()) {
+        UserDialogs::instance().warning(this, refusal);
+        return;
+    }
+    switch (activePage()) {
+    case EditorPage::SlideShow:
+        if (m_slidePreview)
+            m_slidePreview->runPreview(m_document);
+        return;
+    case EditorPage::VideoMovie:
+        if (m_videoPreview)
+            m_videoPreview->runPreview(m_document);
+        return;
+    case EditorPage::Scene3D:
+    case EditorPage::FlashMovie:
+    case EditorPage::Music:
         return;
     }
 }
 
 void TForm1::buildCommand()
 {
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (auto* page = qobject_cast<DocumentPage*>(m_pages->widget(i)))
+            page->stopTryOut();
+    }
     if (activePage() == EditorPage::Music) {
         UserDialogs::instance().warning(this, {QStringLiteral("Select screensaver mode at first")});
         return;
     }
+    // Pages 0-3 are the kinds 1-4.
+    const auto kind = SaverKind(int(activePage()) + 1);
+    if (const QStringList warning = missingContentWarning(kind, m_document); !warning.isEmpty()) {
+        UserDialogs::instance().warning(this, warning);
+        return;
+    }
+    if (m_distributionDialog)
+        m_distributionDialog->runBuild(this, kind, m_document, m_commands);
 }
 
 void TForm1::helpContentCommand()
@@ -347,8 +540,11 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::FormShow()
 {
     reseedProgramRandom();
+    m_player->setSlideIndex(0);
     if (isEditorSwitch(m_launchSwitch))
         focusActivePageList();
+    if (m_runMode == RunMode::Preview || m_runMode == RunMode::Saver)
+        startInstalledSaver();
 }
 
 void TForm1::focusActivePageList()
@@ -371,9 +567,20 @@ void TForm1::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     // The floating effects list closes whenever the main window is activated again.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_effectsList
-        && m_effectsList->isVisible())
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    if (m_effectsList && m_effectsList->isVisible())
         m_effectsList->close();
+    if (m_saverSurface)
+        runGuarded("TForm1 activation", [this] { m_saverSurface->activate(); });
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event)
+{
+    QMainWindow::mousePressEvent(event);
+    // A press on the editor's bare background starts the slide timer.
+    if (m_runMode == RunMode::Editor)
+        m_player->startTimer();
 }
 
 QString TForm1::askProjectToOpen()
@@ -391,15 +598,48 @@ QString TForm1::askProjectSaveName()
 
 void TForm1::suspendSlideShow()
 {
-    // The slide timer and the player surface arrive with the slide show player.
+    m_player->stopTimer();
+    m_slideSurface->setEnabled(false);
 }
 
 void TForm1::resumeSlideShow()
 {
+    if (const std::optional<QColor> colour = StringToColor(m_document.BackgroundColour))
+        m_slideSurface->setBackgroundColor(*colour);
+    m_slideSurface->setEnabled(true);
+    m_player->startTimer();
 }
 
 void TForm1::documentReplaced()
 {
+    m_player->forgetDecodedAhead();
+    for (int i = 0; i < m_pages->count(); ++i)
+        if (auto* page = qobject_cast<DocumentPage*>(m_pages->widget(i)))
+            page->documentReplaced();
+    applyDocumentToSlideSurface();
+}
+
+// A project file dropped on the window opens as the installed form of Open
+// does, without a dialog. Picture drops are the slide list's.
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_runMode == RunMode::Editor && event->mimeData()->hasUrls()
+        && !droppedProjectFile(event->mimeData()->urls()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QString project =
+        event->mimeData()->hasUrls() ? droppedProjectFile(event->mimeData()->urls()) : QString();
+    if (m_runMode != RunMode::Editor || project.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    runGuarded("Open", [&] { m_commands.openFile(project); });
 }
 
 void TForm1::setWindowTitle(const QString& title)

@@ -3,11 +3,14 @@
 #include "app/runmode.h"
 #include "base/folders.h"
 #include "platform/saverhost.h"
+#include "playback/saversurface.h"
+#include "project/editorpage.h"
 #include "project/projectcommands.h"
 #include "project/projectdocument.h"
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
 
 class QButtonGroup;
 class QMenu;
@@ -16,12 +19,18 @@ class QStackedWidget;
 
 namespace gd {
 
+class EditorMediaPlayer;
+class EffectsImage;
+class MusicPlaylistHost;
+class SaverInputWatch;
 class SettingsBox;
+class SlideShowPage;
+class SlideShowPlayer;
+class TForm2;
 class TScEdit;
+class TForm9;
 class Tlistform;
-
-// The pages of the editor, by position; the active page is the saver's kind.
-enum class EditorPage { SlideShow = 0, Scene3D = 1, FlashMovie = 2, VideoMovie = 3, Music = 4 };
+class Tvideoform;
 
 // The main window: the editor, the settings box or the player surface,
 // depending on the run mode fixed while it is created.
@@ -37,6 +46,16 @@ public:
 
     // The windows created after this one that the editor's commands use.
     void attachWindows(Tlistform* effectsList, TScEdit* sceneEditor);
+    void attachDistributionDialog(TForm9* distributionDialog) { m_distributionDialog = distributionDialog; }
+    // The slide show's preview window, which the slide timer also draws into.
+    void attachSlidePreview(TForm2* slidePreview);
+    // The video preview window, which the Preview command runs on the video page.
+    void attachVideoPreview(Tvideoform* videoPreview) { m_videoPreview = videoPreview; }
+
+    // The creation of the build progress window: an installed saver ("/s",
+    // "/p") loads its project from the DataFolder, points its slides and
+    // music there and starts the slide timer. Nothing in the other modes.
+    void loadInstalledProject();
 
     RunMode runMode() const { return m_runMode; }
     const QString& launchSwitch() const { return m_launchSwitch; }
@@ -51,6 +70,14 @@ public:
     void selectPage(EditorPage page);
     QStackedWidget* pageContainer() const { return m_pages; }
     SettingsBox* settingsBox() const { return m_settingsBox; }
+    SlideShowPage* slideShowPage() const { return m_slideShowPage; }
+
+    // The main window's slide surface: the installed slide show plays on it,
+    // and a preview starts from its picture.
+    EffectsImage& slideSurface() const { return *m_slideSurface; }
+    SlideShowPlayer& slideShowPlayer() const { return *m_player; }
+    // Preview and Saver: what "info2.dat" said and how the saver was started.
+    const SaverRunValues& saverRunValues() const { return m_saverValues; }
 
     // The two commands whose work lives elsewhere; the editor reaches each
     // through exactly one place.
@@ -69,6 +96,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     // ProjectCommandsHost
@@ -81,6 +111,10 @@ private:
     void reportSaveFailure(const QString& path, const QString& reason) override;
 
     void createComponents();
+    void createSlidePanel(QWidget* client);
+    void prepareInstalledSaver();
+    void startInstalledSaver();
+    void applyDocumentToSlideSurface();
     void createMenus();
     void createModeButtons(QWidget* client);
     void createCommandButtons(QWidget* client);
@@ -108,8 +142,20 @@ private:
     QPushButton* m_buildButton = nullptr;
     QPushButton* m_shutDownButton = nullptr;
     SettingsBox* m_settingsBox = nullptr;
+    SlideShowPage* m_slideShowPage = nullptr;
+    QWidget* m_slidePanel = nullptr;
+    EffectsImage* m_slideSurface = nullptr;
+    std::unique_ptr<SlideShowPlayer> m_player;
+    TForm2* m_slidePreview = nullptr;
+    Tvideoform* m_videoPreview = nullptr;
+    std::unique_ptr<EditorMediaPlayer> m_editorMedia;
+    SaverRunValues m_saverValues;
+    std::unique_ptr<SaverSurface> m_saverSurface;
+    std::unique_ptr<SaverInputWatch> m_unconfiguredSaverWatch;
+    std::unique_ptr<MusicPlaylistHost> m_saverMusic; // the running saver's music
     Tlistform* m_effectsList = nullptr;
     TScEdit* m_sceneEditor = nullptr;
+    TForm9* m_distributionDialog = nullptr;
 };
 
 } // namespace gd

@@ -26,14 +26,19 @@ ProgramWindows::ProgramWindows(const QStringList& arguments)
     m_form1 = create<TForm1>(arguments);
     m_listform = create<Tlistform>();
     m_form2 = create<TForm2>();
+    m_form1->attachSlidePreview(m_form2.get());
     m_form9 = create<TForm9>();
     m_vi = create<Tvi>();
-    m_form10 = create<TForm10>();
+    m_form10 = create<TForm10>(m_form9.get());
+    m_form1->loadInstalledProject();
     m_formflash = create<TFormflash>();
     m_videoform = create<Tvideoform>();
+    m_form1->attachVideoPreview(m_videoform.get());
     m_resform = create<TResForm>();
     m_scedit = create<TScEdit>();
     m_form1->attachWindows(m_listform.get(), m_scedit.get());
+    m_form9->attachProgressDialog(m_form10.get());
+    m_form1->attachDistributionDialog(m_form9.get());
 }
 
 // Destroyed in reverse order of creation.

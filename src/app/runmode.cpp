@@ -1,5 +1,7 @@
 #include "app/runmode.h"
 
+#include <QFileInfo>
+
 namespace gd {
 
 QString launchSwitchFrom(const QStringList& arguments)
@@ -22,6 +24,17 @@ RunMode runModeFrom(const QString& launchSwitch)
 bool isEditorSwitch(const QString& launchSwitch)
 {
     return runModeFrom(launchSwitch) == RunMode::Editor;
+}
+
+QString projectFileArgument(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return {};
+    const QString& candidate = arguments.first();
+    if (!candidate.endsWith(QLatin1String(".gld"), Qt::CaseInsensitive))
+        return {};
+    const QFileInfo file(candidate);
+    return file.isFile() ? file.absoluteFilePath() : QString();
 }
 
 const char* runModeName(RunMode mode)

@@ -20,4 +20,9 @@ bool isEditorSwitch(const QString& launchSwitch);
 
 const char* runModeName(RunMode mode);
 
+// "glimmerdeck PATH.gld", as a file manager starts it: the first argument
+// when it ends in ".gld" (any case) and names an existing file; empty
+// otherwise, and then the run-mode rules above apply unchanged.
+QString projectFileArgument(const QStringList& arguments);
+
 } // namespace gd

@@ -127,6 +127,7 @@ void EffectsImage::changePicture(const QImage& picture)
 {
     const QImage oldFrame = m_frame.isNull() ? composed() : m_frame;
     m_picture = picture;
+    m_framesPresented = 0;
     if (!isEnabled()) {
         m_running = false;
         m_timer.stop();
@@ -189,6 +190,7 @@ void EffectsImage::finishTransition()
 void EffectsImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    ++m_framesPresented;
     if (m_frame.size() == size())
         painter.drawImage(0, 0, m_frame);
     else

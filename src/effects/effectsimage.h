@@ -73,6 +73,9 @@ public:
     void finishTransition();
     // What the control shows now, at its own size.
     QImage currentFrame() const { return m_frame; }
+    // Frames painted since the last picture change: how smoothly the last
+    // transition played.
+    int framesPresented() const { return m_framesPresented; }
 
 signals:
     // A picture change began the effect at this table position.
@@ -108,6 +111,7 @@ private:
     QElapsedTimer m_clock;
     bool m_running = false;
     quint32 m_transitions = 0; // seeds the random-looking effects, one per transition
+    int m_framesPresented = 0;
 };
 
 } // namespace gd

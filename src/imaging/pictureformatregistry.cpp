@@ -14,6 +14,10 @@ namespace {
 
 QByteArray readPictureFile(const QString& path)
 {
+    // A folder, device or pipe named like a picture: opening or reading it
+    // could block or never end.
+    if (!QFileInfo(path).isFile())
+        throw Failure(QStringLiteral("Not a picture file: %1").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Cannot open picture %1: %2").arg(path, file.errorString()));

@@ -23,6 +23,10 @@ public:
 
     // The chosen path, or an empty string when the user cancelled.
     virtual QString chooseOpenFile(QWidget* parent, const FileRequest& request) = 0;
+    // Several existing or typed files at once, in the order chosen; empty
+    // when the user cancelled. Typed names need not exist. By default the
+    // one-file dialog.
+    virtual QStringList chooseOpenFiles(QWidget* parent, const FileRequest& request);
     virtual QString chooseSaveFile(QWidget* parent, const FileRequest& request) = 0;
     virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& start) = 0;
 
@@ -35,5 +39,9 @@ public:
     static UserDialogs& instance();
     static void setInstance(UserDialogs* dialogs); // not owned; nullptr restores Qt's
 };
+
+// The dialogs' filter for a filter text in the "Description (*.a;*.b)|*.a;*.b|..."
+// form of the picture formats: "Description (*.a *.b);;...".
+QString dialogFilterFrom(const QString& describedPatterns);
 
 } // namespace gd

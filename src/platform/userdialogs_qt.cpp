@@ -2,17 +2,51 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <algorithm>
 #include <QMessageBox>
 
 namespace gd {
 
 namespace {
 
+// Several files at once, and like the one-file picture dialog it takes a
+// typed name that does not exist (the list may name files to come).
+class OpenFilesDialog : public QFileDialog {
+public:
+    OpenFilesDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+        : QFileDialog(parent, title, folder, filter)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const bool typedNew = !files.isEmpty() && std::any_of(files.cbegin(), files.cend(), [](const QString& file) {
+            return !QFileInfo::exists(file);
+        });
+        if (typedNew)
+            QDialog::accept(); // the multi-file mode would refuse a name that does not exist
+        else
+            QFileDialog::accept();
+    }
+};
+
 class QtUserDialogs final : public UserDialogs {
 public:
     QString chooseOpenFile(QWidget* parent, const FileRequest& request) override
     {
         return QFileDialog::getOpenFileName(parent, request.title, request.folder, request.filter);
+    }
+
+    QStringList chooseOpenFiles(QWidget* parent, const FileRequest& request) override
+    {
+        OpenFilesDialog dialog(parent, request.title, request.folder, request.filter);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles();
     }
 
     QString chooseSaveFile(QWidget* parent, const FileRequest& request) override
@@ -55,6 +89,29 @@ private:
 UserDialogs* installedDialogs = nullptr;
 
 } // namespace
+
+QStringList UserDialogs::chooseOpenFiles(QWidget* parent, const FileRequest& request)
+{
+    const QString file = chooseOpenFile(parent, request);
+    return file.isEmpty() ? QStringList() : QStringList{file};
+}
+
+QString dialogFilterFrom(const QString& describedPatterns)
+{
+    // Pairs of a description and its patterns; the dialogs want the patterns
+    // inside the description, separated by blanks.
+    const QStringList parts = describedPatterns.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts.at(i);
+        const int bracket = description.lastIndexOf(QLatin1String(" ("));
+        if (bracket >= 0)
+            description.truncate(bracket);
+        const QString patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        entries << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return entries.join(QStringLiteral(";;"));
+}
 
 UserDialogs& UserDialogs::instance()
 {

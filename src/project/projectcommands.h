@@ -52,6 +52,9 @@ public:
     bool saveAs();
 
     const QString& projectPath() const { return m_projectPath; }
+    // The build names a never-saved project after the saver's title, so its
+    // Save asks for no file name.
+    void setProjectPath(const QString& path) { m_projectPath = path; }
 
 private:
     ReadResult readProject(const QString& path);

@@ -2,14 +2,21 @@
 // reaches them.
 #include "app/application.h"
 #include "app/mainwindow.h"
+#include "playback/previewdispatcher.h"
 #include "app/programwindows.h"
 #include "common/scripteddialogs.h"
 #include "base/linefile.h"
 #include "editors/effectslistwindow.h"
+#include "editors/numberfield.h"
+#include "editors/slidelistview.h"
+#include "editors/slideshowpage.h"
 #include "project/projectfile.h"
 #include "sceneeditor/sceneeditordialog.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QToolButton>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -96,6 +103,10 @@ private slots:
     void saveThatCannotWriteWarnsAndKeepsTheOldFile();
     void newResetsMediaAndTitle();
     void wizardSaveIsTheSaveCommand();
+    void slideListHasTheFocusAtStart();
+    void openAndNewReachTheSlideShowPage();
+    void effectsListOpensUnderItsField();
+    void droppedProjectOpens();
 };
 
 void tst_MainWindow::menusHaveTheirEntriesInOrder()
@@ -183,6 +194,7 @@ void tst_MainWindow::previewSubEntriesSelectThePageThenPreview()
 {
     const char* entries[] = {"Slide show screensaver", "3D screensaver", "Flash screensaver", "Video screensaver"};
     for (int page = 0; page < 4; ++page) {
+        test::ScriptedDialogs dialogs; // an empty project: each kind refuses with its message
         TForm1 window({});
         window.selectPage(EditorPage::Music);
         QSignalSpy pressed(button(&window, "previewButton"), &QPushButton::clicked);
@@ -191,6 +203,8 @@ void tst_MainWindow::previewSubEntriesSelectThePageThenPreview()
         QCOMPARE(int(window.activePage()), page);
         QCOMPARE(pressed.count(), 1);
         QCOMPARE(pageAtPress.count(), 1); // the page changed before the press
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages.first().lines, previewRefusal(EditorPage(page), ProjectDocument{}));
     }
 }
 
@@ -489,6 +503,102 @@ void tst_MainWindow::wizardSaveIsTheSaveCommand()
     QCOMPARE(window.windowTitle(), QStringLiteral("w.gld- Glimmerdeck"));
     trigger(&window, {"Wizard", "Step4: save your project"});
     QCOMPARE(dialogs.saveRequests.size(), 1);
+}
+
+void tst_MainWindow::slideListHasTheFocusAtStart()
+{
+    ProgramWindows windows({});
+    TForm1& window = windows.mainWindow();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.pageContainer()->widget(0), window.slideShowPage());
+    QCOMPARE(QApplication::focusWidget(), window.slideShowPage()->slideList());
+}
+
+void tst_MainWindow::openAndNewReachTheSlideShowPage()
+{
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("show.gld"));
+    ProjectDocument stored = ProjectDocument::atProgramStart();
+    stored.Slides = {QStringLiteral("/x/1.jpg"), QStringLiteral("/x/2.jpg")};
+    stored.SlideInterval = QStringLiteral("700");
+    stored.SelectedEffects = {1, 2};
+    ProjectFile::write(path, stored);
+
+    ProgramWindows windows({});
+    TForm1& window = windows.mainWindow();
+    SlideShowPage* page = window.slideShowPage();
+    dialogs.fileAnswers << path;
+    trigger(&window, {"Project", "Open"});
+    QCOMPARE(page->slideList()->count(), 2);
+    QCOMPARE(page->slideList()->item(1)->text(), QStringLiteral("/x/2.jpg"));
+    QCOMPARE(page->intervalField()->text(), QStringLiteral("700"));
+    QCOMPARE(windows.effectsList().checkedPositions(), QList<int>({1, 2}));
+    trigger(&window, {"Project", "New"});
+    QCOMPARE(page->slideList()->count(), 0);
+    QCOMPARE(page->intervalField()->text(), QStringLiteral("700")); // New keeps the settings
+}
+
+void tst_MainWindow::effectsListOpensUnderItsField()
+{
+    ProgramWindows windows({});
+    TForm1& window = windows.mainWindow();
+    window.move(40, 30);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Tlistform& list = windows.effectsList();
+    QVERIFY(!list.isVisible()); // created hidden
+    window.slideShowPage()->effectsListButton()->click();
+    QVERIFY(list.isVisible());
+    // window edge + group (8, 205 in the page) + field (103, 96 in the group)
+    // + 8 across; + page area (57) + field height (21) + 30 down
+    QCOMPARE(list.pos(), QPoint(window.x() + 8 + 103 + 8, window.y() + 57 + 205 + 96 + 21 + 30));
+    QCOMPARE(list.size(), QSize(190, 193));
+    window.slideShowPage()->effectsListButton()->click(); // shown again: still one window, same place
+    QCOMPARE(list.pos(), QPoint(window.x() + 119, window.y() + 409));
+    QApplication::setActiveWindow(&list);
+    QApplication::setActiveWindow(&window);
+    QTRY_VERIFY(!list.isVisible());
+    // its check marks survive closing
+    list.uncheckAllButton()->click();
+    window.slideShowPage()->effectsListButton()->click();
+    QVERIFY(list.checkedPositions().isEmpty());
+    QVERIFY(window.document().SelectedEffects.isEmpty());
+}
+
+void tst_MainWindow::droppedProjectOpens()
+{
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Dropped.GLD"));
+    ProjectDocument stored = ProjectDocument::atProgramStart();
+    stored.Slides = {QStringLiteral("/x/1.jpg")};
+    ProjectFile::write(path, stored);
+
+    TForm1 window({});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    // dropped on the slide list: not a picture, so the window behind takes it
+    QWidget* target = window.slideShowPage()->slideList()->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(window.document().Slides, stored.Slides);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Dropped.GLD- Glimmerdeck"));
+    QVERIFY(dialogs.openRequests.isEmpty());
+
+    // anything else is refused
+    QMimeData text;
+    text.setUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("notes.txt")))});
+    QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &refused);
+    QVERIFY(!refused.isAccepted());
 }
 
 int main(int argc, char* argv[])

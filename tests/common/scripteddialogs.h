@@ -32,6 +32,13 @@ public:
         openRequests << request;
         return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
     }
+    // Several files: one answer holds them separated by "\n".
+    QStringList chooseOpenFiles(QWidget*, const FileRequest& request) override
+    {
+        openRequests << request;
+        const QString answer = fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+        return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('\n'));
+    }
     QString chooseSaveFile(QWidget*, const FileRequest& request) override
     {
         saveRequests << request;

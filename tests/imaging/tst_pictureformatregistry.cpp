@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using gd::PictureFormatOrigin;
 using gd::PictureFormatRegistry;
 
@@ -142,6 +144,8 @@ private slots:
         QTest::newRow("missing file") << "absent.png" << false;
         QTest::newRow("extension without entry (GIF is not read)") << "picture.gif" << true;
         QTest::newRow("decoder refuses the bytes") << "empty.png" << true;
+        QTest::newRow("folder named like a picture") << "folder.jpg" << false;
+        QTest::newRow("pipe named like a picture (opening it would block)") << "pipe.jpg" << false;
     }
     void loadFails()
     {
@@ -153,6 +157,10 @@ private slots:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("GIF89a not a png");
+        } else if (fileName.startsWith("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (fileName.startsWith("pipe")) {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
         }
         const PictureFormatRegistry registry = programRegistry();
         QVERIFY_THROWS_EXCEPTION(gd::Failure, registry.load(path));

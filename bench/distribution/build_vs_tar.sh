@@ -1,0 +1,53 @@
+#!/bin/sh
+# Building a slide show of N photos of S MB: glimmerdeck-tool distribute
+# (staging copies, setup.iss, ISCC.exe with zstd) side by side with tar and
+# zstd at the compiler's level over the same files. The goal: the build takes
+# under 2x the time of tar.
+#
+#   bench/distribution/build_vs_tar.sh [PROGRAM_FOLDER] [N] [S]
+#
+# The photos are incompressible bytes, as JPEG data is to zstd.
+set -eu
+program_folder=${1:-build/ProgramFolder}
+count=${2:-200}
+megabytes=${3:-5}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/photos" "$work/out" "$work/tar"
+i=1
+slides=""
+while [ "$i" -le "$count" ]; do
+    head -c "$((megabytes * 1024 * 1024))" /dev/urandom > "$work/photos/photo$i.jpg"
+    slides="$slides$work/photos/photo$i.jpg
+"
+    i=$((i + 1))
+done
+# A project with the photos as slides, written by the program's own writer.
+printf '%s' "$slides" > "$work/slides.txt"
+python3 - "$work" <<'PY'
+import sys, pathlib
+work = pathlib.Path(sys.argv[1])
+slides = [l for l in (work / "slides.txt").read_text().splitlines() if l]
+# The project format begins with the slide count and one path per line; the
+# editor's Open keeps what it read before the first missing field.
+lines = [str(len(slides))] + slides
+(work / "show.gld").write_bytes(("\r\n".join(lines) + "\r\n").encode())
+PY
+sync
+
+start=$(date +%s.%N)
+"$program_folder/glimmerdeck-tool" distribute "$work/show.gld" --title Bench --author Bench --out "$work/out" > /dev/null
+end=$(date +%s.%N)
+build=$(echo "$end - $start" | bc)
+
+sync
+start=$(date +%s.%N)
+tar -C "$work/photos" -I 'zstd -3 -T1 -q' -cf "$work/tar/photos.tar.zst" .
+end=$(date +%s.%N)
+tarred=$(echo "$end - $start" | bc)
+
+echo "photos: $count x $megabytes MB"
+echo "distribute: ${build} s ($(stat -c %s "$work/out/Bench_setup.exe") bytes)"
+echo "tar + zstd -3: ${tarred} s ($(stat -c %s "$work/tar/photos.tar.zst") bytes)"
+echo "ratio: $(echo "scale=2; $build / $tarred" | bc)"

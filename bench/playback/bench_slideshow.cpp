@@ -1,0 +1,256 @@
+// Measures the slide show player as a user sees it, in a real window on an X
+// server (run it under xvfb-run):
+//
+//   bench_slideshow framerate WxH [DURATION_MS]
+//       plays every transition effect once in a WxH window and reports the
+//       frames presented per second for each, with the median and the worst.
+//   bench_slideshow memory PROGRAM [PHOTOS] [MEGAPIXELS]
+//       makes an installed slide show of PHOTOS generated photos of
+//       MEGAPIXELS each, runs PROGRAM as that saver with "/s" through a few
+//       dozen slide changes and reports its peak resident memory.
+//   bench_slideshow startup PROGRAM
+//       the time from starting "/s" until its first slide is on screen,
+//       against the time "/c" needs to map its settings box, in one run.
+#include "effects/effectsimage.h"
+#include "effects/transitiontable.h"
+#include "imaging/jpegencoder.h"
+#include "project/projectdocument.h"
+#include "project/projectfile.h"
+#include "project/saversettingsfile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace gd;
+
+namespace {
+
+// A photo-like picture: smooth gradients with sensor-like noise, so that its
+// JPEG holds as much detail as a camera's.
+QImage makePhoto(QSize size, quint32 seed)
+{
+    // the gradients at a small size, scaled up smoothly; then the noise
+    const QSize small((size.width() + 15) / 16, (size.height() + 15) / 16);
+    QImage base(small, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    const int hueShift = int(random.bounded(360));
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x)
+            base.setPixelColor(x, y, QColor::fromHsv((hueShift + x * 120 / small.width()) % 360,
+                                                     80 + y * 150 / small.height(), 200));
+    QImage photo = base.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    quint32 state = seed * 2654435761u + 1;
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int noise = int(state % 25) - 12;
+            const QRgb p = line[x];
+            line[x] = qRgb(std::clamp(qRed(p) + noise, 0, 255), std::clamp(qGreen(p) + noise, 0, 255),
+                           std::clamp(qBlue(p) + noise, 0, 255));
+        }
+    }
+    return photo;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+int frameRate(const QStringList& args)
+{
+    const QStringList parts = args.value(0, "1920x1080").split('x');
+    const QSize size(parts.value(0).toInt(), parts.value(1).toInt());
+    const int duration = args.value(1, "1000").toInt();
+    EffectsImage surface;
+    surface.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    surface.setGeometry(QRect(QPoint(0, 0), size));
+    surface.setDuration(duration);
+    surface.show();
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
+
+    const QImage pictures[2] = {makePhoto(size, 1), makePhoto(size, 2)};
+    surface.setEnabled(false);
+    surface.setPicture(pictures[0]);
+    surface.setEnabled(true);
+    QList<double> rates;
+    std::printf("position\tname\tframes\tms\tfps\n");
+    for (int position = 0; position < TransitionTable::Count; ++position) {
+        if (position == TransitionTable::NonePosition)
+            continue; // replaces at once: no frames to count
+        surface.setSelectionPosition(position - 1);
+        QEventLoop finished;
+        QObject::connect(&surface, &EffectsImage::transitionFinished, &finished, &QEventLoop::quit);
+        QElapsedTimer clock;
+        clock.start();
+        surface.setPicture(pictures[(position + 1) % 2]);
+        if (surface.isTransitionRunning())
+            finished.exec();
+        const double ms = clock.nsecsElapsed() / 1e6;
+        const double fps = surface.framesPresented() * 1000.0 / ms;
+        rates << fps;
+        std::printf("%d\t%s\t%d\t%.0f\t%.1f\n", position, qPrintable(TransitionTable::at(position).name),
+                    surface.framesPresented(), ms, fps);
+        std::fflush(stdout);
+    }
+    std::printf("size %dx%d: median %.1f fps, worst %.1f fps over %lld effects\n", size.width(), size.height(),
+                median(rates), *std::min_element(rates.begin(), rates.end()), qlonglong(rates.size()));
+    return 0;
+}
+
+// DIR/Bench.scr and its DataFolder DIR/Bench with the photos and settings.
+QString makeInstalledShow(const QTemporaryDir& dir, const QString& program, int photos, int megapixels,
+                          const QString& interval)
+{
+    const QString data = dir.filePath("Bench");
+    QDir().mkpath(data);
+    const int width = int(std::sqrt(megapixels * 1e6 * 3 / 2));
+    const QSize size(width, width * 2 / 3);
+    ProjectDocument document;
+    document.SlideInterval = interval;
+    document.EffectDuration = "300";
+    for (int i = 0; i < photos; ++i) {
+        const QString name = QStringLiteral("photo%1.jpg").arg(i);
+        writeJpeg(makePhoto(size, quint32(i + 10)), data + "/" + name, 90);
+        document.Slides << "C:\\Photos\\" + name;
+    }
+    ProjectFile::write(data + "/info.dat", document);
+    SaverSettings settings;
+    settings.Kind = "1";
+    settings.MusicEnabled = false;
+    SaverSettingsFile::write(data + "/info2.dat", settings);
+    const QString saver = dir.filePath("Bench.scr");
+    QFile::remove(saver);
+    QFile::copy(program, saver);
+    QFile::setPermissions(saver, QFile::permissions(program));
+    return saver;
+}
+
+qint64 statusKb(qint64 pid, const char* field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression pattern(QStringLiteral("^%1:\\s+(\\d+)").arg(QLatin1String(field)),
+                                     QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+int memory(const QStringList& args)
+{
+    if (args.isEmpty())
+        return 2;
+    const int photos = args.value(1, "20").toInt();
+    const int megapixels = args.value(2, "24").toInt();
+    QTemporaryDir dir;
+    std::printf("making %d photos of %d megapixels...\n", photos, megapixels);
+    std::fflush(stdout);
+    const QString saver = makeInstalledShow(dir, args.at(0), photos, megapixels, "80");
+    QProcess process;
+    process.start(saver, {"/s"});
+    if (!process.waitForStarted())
+        return 1;
+    const qint64 pid = process.processId();
+    qint64 peak = 0;
+    for (int i = 0; i < 60 * 4; ++i) { // 60 s: about 2 rounds of the slides
+        QThread::msleep(250);
+        peak = std::max(peak, statusKb(pid, "VmHWM"));
+    }
+    process.kill();
+    process.waitForFinished();
+    std::printf("%d photos of %d MP, screen %s: peak resident memory %.1f MB\n", photos, megapixels,
+                qPrintable(QStringLiteral("%1x%2")
+                               .arg(QGuiApplication::primaryScreen()->size().width())
+                               .arg(QGuiApplication::primaryScreen()->size().height())),
+                peak / 1024.0);
+    return 0;
+}
+
+int startup(const QStringList& args)
+{
+    if (args.isEmpty())
+        return 2;
+    QTemporaryDir dir;
+    const QString saver = makeInstalledShow(dir, args.at(0), 2, 12, "600");
+    // "/s": its first slide change starts (logged when the change is over,
+    // with its own length, so the start is the log time minus that).
+    QProcess show;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_LOGGING_RULES", "glimmerdeck.playback.info=true");
+    environment.insert("QT_MESSAGE_PATTERN", "%{time process} %{message}");
+    show.setProcessEnvironment(environment);
+    show.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    show.start(saver, {"/s"});
+    double firstSlide = -1;
+    while (firstSlide < 0 && clock.elapsed() < 20000 && show.waitForReadyRead(20000)) {
+        while (show.canReadLine()) {
+            const QString line = QString::fromUtf8(show.readLine());
+            const QRegularExpressionMatch match =
+                QRegularExpression(QStringLiteral("^\\s*([\\d.]+) slide .* ms (\\d+)")).match(line);
+            if (match.hasMatch())
+                firstSlide = match.captured(1).toDouble() * 1000 - match.captured(2).toDouble();
+        }
+    }
+    show.kill();
+    show.waitForFinished();
+
+    // "/c": the settings box is mapped when xwininfo finds it viewable.
+    QProcess settings;
+    clock.restart();
+    settings.start(saver, {"/c"});
+    double mapped = -1;
+    while (mapped < 0 && clock.elapsed() < 20000) {
+        QProcess probe;
+        probe.start("xwininfo", {"-name", " Settings"});
+        probe.waitForFinished();
+        if (probe.readAllStandardOutput().contains("IsViewable"))
+            mapped = double(clock.elapsed());
+    }
+    settings.kill();
+    settings.waitForFinished();
+    std::printf("\"/s\" first slide %.0f ms, \"/c\" mapped %.0f ms: "
+                "ratio %.2f\n",
+                firstSlide, mapped, firstSlide / mapped);
+    return firstSlide < 0 || mapped < 0 ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const QString mode = args.isEmpty() ? QString() : args.takeFirst();
+    if (mode == "framerate")
+        return frameRate(args);
+    if (mode == "memory")
+        return memory(args);
+    if (mode == "startup")
+        return startup(args);
+    std::fprintf(stderr, "usage: bench_slideshow framerate WxH [DURATION_MS] | memory PROGRAM [PHOTOS] [MEGAPIXELS]"
+                         " | startup PROGRAM\n");
+    return 2;
+}

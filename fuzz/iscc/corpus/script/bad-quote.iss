@@ -1,0 +1,6 @@
+; comment
+[Setup]
+AppName=T
+DefaultDirName={pf}\T
+[Files]
+Source: "a; DestDir: {sys}

@@ -1,0 +1,262 @@
+#include "iscc/compiler.h"
+
+#include "base/linefile.h"
+#include "iscc/payload.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace gd::iscc {
+
+namespace {
+
+bool hasWildcard(const QString& name)
+{
+    return name.contains('*') || name.contains('?');
+}
+
+bool matchFrom(const QString& name, qsizetype n, const QString& pattern, qsizetype p)
+{
+    // Iterative "*" matching with one backtrack point: linear enough for names.
+    qsizetype starP = -1, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+QString joinTarget(const QString& folder, const QString& name)
+{
+    return folder.isEmpty() ? name : folder + '/' + name;
+}
+
+void addFile(QList<SourceFile>& files, const FileEntry& entry, const QFileInfo& info, const QString& relativeFolder)
+{
+    SourceFile file;
+    file.line = entry.line;
+    file.sourcePath = info.absoluteFilePath();
+    const QString destination = entry.destDir.relative.isEmpty() ? QStringLiteral("sys") : QStringLiteral("sys/") + entry.destDir.relative;
+    file.target = joinTarget(destination, joinTarget(relativeFolder, info.fileName()));
+    file.executable = info.isExecutable();
+    files.append(file);
+}
+
+void collectEntry(QList<SourceFile>& files, const FileEntry& entry, const QString& scriptFolder)
+{
+    const QString source = QDir::isAbsolutePath(entry.source) ? entry.source : scriptFolder + '/' + entry.source;
+    const qsizetype slash = source.lastIndexOf('/');
+    const QString folder = slash <= 0 ? QStringLiteral("/") : source.left(slash);
+    const QString pattern = source.mid(slash + 1);
+    if (hasWildcard(folder))
+        throw ScriptError(entry.line, QStringLiteral("Wildcards are only allowed in the file name part of Source."));
+    const qsizetype before = files.size();
+    if (!hasWildcard(pattern)) {
+        const QFileInfo info(source);
+        if (info.isFile())
+            addFile(files, entry, info, {});
+    } else {
+        // Files of this folder first, then each subfolder's (not through links).
+        QStringList folders{QString()};
+        for (qsizetype i = 0; i < folders.size(); ++i) {
+            const QString relative = folders[i];
+            const QDir dir(relative.isEmpty() ? folder : folder + '/' + relative);
+            const QFileInfoList entries = dir.entryInfoList(
+                QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QFileInfo& info : entries) {
+                if (info.isDir()) {
+                    if (entry.recurseSubdirs && !info.isSymLink())
+                        folders.append(joinTarget(relative, info.fileName()));
+                } else if (info.isFile() && matchesWildcard(info.fileName(), pattern)) {
+                    addFile(files, entry, info, relative);
+                }
+            }
+        }
+    }
+    if (files.size() == before && !entry.skipIfSourceDoesntExist) {
+        if (hasWildcard(pattern))
+            throw ScriptError(entry.line, QStringLiteral("No files found matching \"%1\".").arg(QDir::toNativeSeparators(source)));
+        throw ScriptError(entry.line, QStringLiteral("Source file \"%1\" does not exist.").arg(QDir::toNativeSeparators(source)));
+    }
+}
+
+QString resolved(const QString& path, const QString& scriptFolder)
+{
+    return QDir::isAbsolutePath(path) ? path : QDir::cleanPath(scriptFolder + '/' + path);
+}
+
+QString readNote(const SetupScript& script, const QString& scriptFolder)
+{
+    const QString name = script.directive("InfoAfterFile");
+    if (name.isEmpty())
+        return {};
+    const QString path = resolved(name, scriptFolder);
+    std::optional<LineReader> reader = LineReader::open(path);
+    if (!reader)
+        throw ScriptError(script.directiveLine("InfoAfterFile"), QStringLiteral("Cannot read the file \"%1\".").arg(path));
+    QStringList lines;
+    while (!reader->atEnd())
+        lines << reader->next();
+    return lines.join('\n');
+}
+
+int compressionLevel(const QString& compression)
+{
+    const QString lower = compression.toLower();
+    if (lower == "none")
+        return 1;
+    if (lower.endsWith("/max") || lower.endsWith("/ultra") || lower.endsWith("/ultra64"))
+        return 9;
+    return ZstdDefaultLevel;
+}
+
+void copyStub(const QString& stubPath, QIODevice& out, qint64& stubSize)
+{
+    QFile stub(stubPath);
+    if (!stub.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Cannot read the installer program \"%1\": %2").arg(stubPath, stub.errorString()));
+    // A stub that already carries a payload would hide ours behind its own.
+    if (PayloadReader::hasPayload(stub))
+        throw Failure(QStringLiteral("\"%1\" is an installer, not the bare installer program.").arg(stubPath));
+    stub.seek(0);
+    stubSize = 0;
+    while (!stub.atEnd()) {
+        const QByteArray block = stub.read(1 << 20);
+        if (block.isEmpty() || out.write(block) != block.size())
+            throw Failure(QStringLiteral("Cannot write the installer: %1").arg(out.errorString()));
+        stubSize += block.size();
+    }
+}
+
+} // namespace
+
+bool matchesWildcard(const QString& name, const QString& pattern)
+{
+    return matchFrom(name, 0, pattern, 0);
+}
+
+QList<SourceFile> collectFiles(const SetupScript& script, const QString& scriptFolder)
+{
+    const QString title = script.directive("AppName");
+    if (!isValidTitle(title))
+        throw ScriptError(script.directiveLine("AppName"), QStringLiteral("AppName \"%1\" cannot be a file name.").arg(title));
+    QList<SourceFile> files;
+    for (const FileEntry& entry : script.files)
+        collectEntry(files, entry, scriptFolder);
+
+    const QString saver = QStringLiteral("sys/") + title + QStringLiteral(".scr");
+    const QString dataPrefix = QStringLiteral("sys/") + title + '/';
+    QList<SourceFile> unique;
+    QHash<QString, qsizetype> position;
+    for (const SourceFile& file : files) {
+        if (file.target != saver && !file.target.startsWith(dataPrefix))
+            throw ScriptError(file.line, QStringLiteral("Below {sys} only %1.scr and the folder %1 can be installed, not \"%2\".")
+                                             .arg(title, file.target.mid(4)));
+        if (position.contains(file.target)) {
+            unique[position[file.target]] = file;
+        } else {
+            position.insert(file.target, unique.size());
+            unique.append(file);
+        }
+    }
+    if (!position.contains(saver))
+        throw ScriptError(0, QStringLiteral("The script installs no %1.scr into {sys}.").arg(title));
+    return unique;
+}
+
+CompileResult compile(const CompileOptions& options)
+{
+    const auto log = [&](const QString& text) {
+        if (options.log)
+            options.log(text);
+    };
+    QFile scriptFile(options.scriptPath);
+    if (!scriptFile.open(QIODevice::ReadOnly))
+        throw ScriptError(0, QStringLiteral("Cannot open the script: %1").arg(scriptFile.errorString()));
+    const QByteArray content = scriptFile.read(LineReader::MaxFileSize);
+    const QString scriptFolder = QFileInfo(options.scriptPath).absolutePath();
+    const SetupScript script = parseScript(content);
+
+    const QList<SourceFile> files = collectFiles(script, scriptFolder);
+    PayloadInfo info;
+    info.appName = script.directive("AppName");
+    info.appVerName = script.directive("AppVerName");
+    info.publisher = script.directive("AppPublisher");
+    info.publisherUrl = script.directive("AppPublisherURL");
+    info.supportUrl = script.directive("AppSupportURL");
+    info.updatesUrl = script.directive("AppUpdatesURL");
+    info.infoAfter = readNote(script, scriptFolder);
+    for (const IconEntry& icon : script.icons)
+        info.menuEntries << icon.name.relative;
+
+    QString baseName = options.outputBaseName.isEmpty() ? script.directive("OutputBaseFilename") : options.outputBaseName;
+    if (baseName.isEmpty())
+        baseName = QStringLiteral("setup");
+    if (!isValidTitle(baseName))
+        throw ScriptError(script.directiveLine("OutputBaseFilename"),
+                          QStringLiteral("OutputBaseFilename \"%1\" cannot be a file name.").arg(baseName));
+    QString outputDir = options.outputDir.isEmpty() ? script.directive("OutputDir") : options.outputDir;
+    if (outputDir.isEmpty())
+        outputDir = QStringLiteral("Output");
+    outputDir = resolved(outputDir, scriptFolder);
+    if (!QDir().mkpath(outputDir))
+        throw Failure(QStringLiteral("Cannot create the output folder \"%1\".").arg(outputDir));
+    const QString installerPath = outputDir + '/' + baseName + QStringLiteral(".exe");
+
+    QElapsedTimer clock;
+    clock.start();
+    log(QStringLiteral("Compiling script: %1").arg(options.scriptPath));
+    QTemporaryFile out(outputDir + QStringLiteral("/.") + baseName + QStringLiteral(".exe.XXXXXX"));
+    if (!out.open())
+        throw Failure(QStringLiteral("Cannot write into the output folder \"%1\": %2").arg(outputDir, out.errorString()));
+    qint64 stubSize = 0;
+    copyStub(options.stubPath, out, stubSize);
+
+    CompileResult result;
+    PayloadWriter writer(out, stubSize, compressionLevel(script.directive("Compression")));
+    for (const SourceFile& file : files) {
+        log(QStringLiteral("   Compressing: %1").arg(file.sourcePath));
+        QFile source(file.sourcePath);
+        if (!source.open(QIODevice::ReadOnly))
+            throw ScriptError(file.line, QStringLiteral("Cannot read \"%1\": %2").arg(file.sourcePath, source.errorString()));
+        writer.addFile(file.target, source, source.size(), file.executable);
+        result.bytesIn += source.size();
+    }
+    writer.finish(info);
+    if (!out.flush() || fsync(out.handle()) != 0)
+        throw Failure(QStringLiteral("Cannot write the installer: %1").arg(out.errorString()));
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                       | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    result.bytesOut = out.size();
+    // rename() replaces an installer of the same name in one step.
+    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(installerPath).constData()) != 0)
+        throw Failure(QStringLiteral("Cannot create \"%1\": %2").arg(installerPath, QString::fromLocal8Bit(strerror(errno))));
+    out.setAutoRemove(false);
+    result.installerPath = installerPath;
+    result.fileCount = int(files.size());
+    log(QStringLiteral("Successful compile (%1 s). Resulting installer: %2")
+            .arg(QString::number(clock.elapsed() / 1000.0, 'f', 1), installerPath));
+    return result;
+}
+
+} // namespace gd::iscc

@@ -1,0 +1,149 @@
+// The installer program. ISCC appends a payload to a copy of it, which makes
+// TITLE_setup.exe; a copy without payload is the installed uninstaller.
+//
+//   TITLE_setup.exe                      the installer's pages
+//   TITLE_setup.exe --silent [--xscreensaver]
+//                                        installs, prints the saver's path
+//   TITLE_setup.exe [--silent] --uninstall
+//   uninstall [--silent] --uninstall     (the installed uninstaller)
+//
+// Exit status 0 on success, 1 on a refusal or failure (message on stderr,
+// or in a message box without --silent).
+
+#include "installer/installation.h"
+#include "installer/installerwizard.h"
+#include "installer/xscreensaverlist.h"
+#include "iscc/payload.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTextStream>
+#include <memory>
+#include <optional>
+
+using namespace gd;
+using namespace gd::installer;
+
+namespace {
+
+struct Options {
+    bool silent = false;
+    bool uninstall = false;
+    bool xscreensaver = false;
+};
+
+const QString Caption = QStringLiteral("Screensaver Setup");
+
+void report(const Options& options, const QString& message, bool error = true)
+{
+    if (options.silent) {
+        QTextStream(error ? stderr : stdout) << message << '\n';
+    } else if (error) {
+        QMessageBox::critical(nullptr, Caption, message);
+    } else {
+        QMessageBox::information(nullptr, Caption, message);
+    }
+}
+
+int runUninstall(const Options& options, QFile& self, const InstallFolders& folders)
+{
+    // The installer finds the record by its title; the uninstaller beside it.
+    QString recordPath = QFileInfo(self.fileName()).absolutePath() + QStringLiteral("/install.json");
+    if (iscc::PayloadReader::hasPayload(self)) {
+        try {
+            const iscc::PayloadReader reader(self);
+            recordPath = folders.recordPath(reader.info().appName);
+        } catch (const iscc::DamagedPayload& e) {
+            report(options, QStringLiteral("The installer is damaged and cannot be used: %1.").arg(QString::fromStdString(e.what())));
+            return 1;
+        }
+    }
+    const std::optional<InstallRecord> record = InstallRecord::read(recordPath);
+    if (!record) {
+        report(options, QStringLiteral("There is no installed screensaver to remove (%1 is missing).").arg(QDir::toNativeSeparators(recordPath)));
+        return 1;
+    }
+    if (!options.silent
+        && QMessageBox::question(nullptr, Caption,
+                                 QStringLiteral("Do you want to remove the screensaver %1 and all of its files from your computer?").arg(record->title))
+            != QMessageBox::Yes)
+        return 1;
+    try {
+        const QString title = uninstall(folders, recordPath, QDir::homePath());
+        if (!options.silent)
+            report(options, QStringLiteral("%1 was removed from your computer.").arg(title), false);
+        return 0;
+    } catch (const std::exception& e) {
+        report(options, QString::fromStdString(e.what()));
+        return 1;
+    }
+}
+
+int runInstall(const Options& options, QFile& self, const InstallFolders& folders)
+{
+    std::optional<iscc::PayloadReader> reader;
+    try {
+        reader.emplace(self);
+    } catch (const iscc::DamagedPayload& e) {
+        report(options, QStringLiteral("The installer is damaged and cannot be used: %1.\nPlease get a new copy of it.")
+                            .arg(QString::fromStdString(e.what())));
+        return 1;
+    }
+    if (!options.silent) {
+        InstallerWizard wizard(*reader, self, folders);
+        wizard.show();
+        wizard.exec();
+        return wizard.installed() ? 0 : 1;
+    }
+    try {
+        const QString saver = install(*reader, self, folders);
+        if (options.xscreensaver)
+            addToXScreenSaver(folders, reader->info().appName, QDir::homePath());
+        QTextStream(stdout) << saver << '\n';
+        return 0;
+    } catch (const iscc::DamagedPayload& e) {
+        report(options, QStringLiteral("The installer is damaged and cannot be used: %1.\nNothing was installed.")
+                            .arg(QString::fromStdString(e.what())));
+        return 1;
+    } catch (const std::exception& e) {
+        report(options, QString::fromStdString(e.what()));
+        return 1;
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument = argv[i];
+        if (argument == "--silent")
+            options.silent = true;
+        else if (argument == "--uninstall")
+            options.uninstall = true;
+        else if (argument == "--xscreensaver")
+            options.xscreensaver = true;
+        else {
+            QTextStream(stderr) << "Usage: " << argv[0] << " [--silent] [--uninstall] [--xscreensaver]\n";
+            return 1;
+        }
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (options.silent)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+
+    QFile self(QCoreApplication::applicationFilePath());
+    if (!self.open(QIODevice::ReadOnly)) {
+        report(options, QStringLiteral("Cannot read the installer file %1.").arg(self.fileName()));
+        return 1;
+    }
+    const InstallFolders folders = InstallFolders::fromEnvironment();
+    if (options.uninstall)
+        return runUninstall(options, self, folders);
+    return runInstall(options, self, folders);
+}

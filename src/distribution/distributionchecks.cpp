@@ -1,0 +1,144 @@
+#include "distribution/distributionchecks.h"
+
+#include "base/folders.h"
+#include "project/projectcommands.h"
+
+#include <QHash>
+
+namespace gd {
+
+namespace {
+
+// Line breaks and the other control characters, including Unicode's own line
+// and paragraph separators: none of them can stand in a one-line file entry.
+bool hasControlCharacter(const QString& value)
+{
+    for (const QChar c : value) {
+        const auto category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            return true;
+    }
+    return false;
+}
+
+// The title also names the installer ("TITLE_setup.exe"), which must fit the
+// file systems' 255-byte name limit.
+constexpr int kMaxTitleCharacters = 100;
+constexpr int kMaxTitleBytes = 200;
+
+} // namespace
+
+QString kindDigit(SaverKind kind)
+{
+    return QString::number(int(kind));
+}
+
+QStringList missingContentWarning(SaverKind kind, const ProjectDocument& document)
+{
+    switch (kind) {
+    case SaverKind::SlideShow:
+        if (document.Slides.isEmpty())
+            return {QStringLiteral("You have no slides in your project."),
+                    QStringLiteral("Please add pictures/photos to make screensaver")};
+        break;
+    case SaverKind::Scene3D:
+        if (document.Textures.isEmpty())
+            return {QStringLiteral("You have no textures in your project."),
+                    QStringLiteral("Please add bmp pictures/photos to make screensaver")};
+        break;
+    case SaverKind::FlashMovie:
+        if (document.FlashMovie.isEmpty())
+            return {QStringLiteral("You have no shockwave file (swf) in your project."),
+                    QStringLiteral("Please open Flash Shockwave File to make screensaver")};
+        break;
+    case SaverKind::VideoMovie:
+        if (document.VideoFile.isEmpty())
+            return {QStringLiteral("You have no video file (avi) in your project."),
+                    QStringLiteral("Please open a small video file to make screensaver")};
+        break;
+    }
+    return {};
+}
+
+QStringList titleRefusal(const QString& title)
+{
+    const QString head = QStringLiteral("\"%1\" cannot be the screensaver's title:").arg(title);
+    if (title.trimmed().isEmpty())
+        return {QStringLiteral("The screensaver's title cannot be only blanks.")};
+    if (hasControlCharacter(title))
+        return {QStringLiteral("The screensaver's title cannot hold line breaks or other control characters.")};
+    if (title == QLatin1String(".") || title == QLatin1String(".."))
+        return {head, QStringLiteral("it names a folder, not a file.")};
+    if (title.contains(QLatin1Char('/')) || title.contains(QLatin1Char('\\')))
+        return {head, QStringLiteral("a file name cannot hold \"/\" or \"\\\".")};
+    // The installer script takes "*" and "?" in a source path as wildcards.
+    if (title.contains(QLatin1Char('*')) || title.contains(QLatin1Char('?')))
+        return {head, QStringLiteral("a file name cannot hold \"*\" or \"?\".")};
+    if (title.size() > kMaxTitleCharacters || title.toUtf8().size() > kMaxTitleBytes)
+        return {QStringLiteral("The screensaver's title is too long: at most %1 characters.").arg(kMaxTitleCharacters)};
+    return {};
+}
+
+CreateCheck checkCreate(SaverKind kind, const ProjectDocument& document, const DistributionRequest& request)
+{
+    if (request.Author.isEmpty() || request.Title.isEmpty() || request.OutputFolder.isEmpty())
+        return {CreateCheck::StayInDialog, {QStringLiteral("Please fill all fields marked *.")}};
+    if (QStringList refusal = titleRefusal(request.Title); !refusal.isEmpty())
+        return {CreateCheck::StayInDialog, refusal};
+    for (const QString* value : {&request.Author, &request.WebSite, &request.EMail}) {
+        if (hasControlCharacter(*value))
+            return {CreateCheck::StayInDialog,
+                    {QStringLiteral("The author/company, web-site and e-mail cannot hold line breaks or other "
+                                    "control characters.")}};
+    }
+    if ((kind == SaverKind::SlideShow && document.Slides.isEmpty())
+        || (kind == SaverKind::Scene3D && document.Textures.isEmpty()))
+        return {CreateCheck::CloseDialog, {QStringLiteral("You have no pictures in your project. Please add.")}};
+    return {};
+}
+
+QStringList sameFileNameWarnings(SaverKind kind, const ProjectDocument& document)
+{
+    // The files that staging copies flat into the package folder, in copy order.
+    QStringList staged;
+    if (kind == SaverKind::SlideShow)
+        staged << document.Slides;
+    staged << document.MusicFiles;
+    if (kind == SaverKind::FlashMovie && !document.FlashMovie.isEmpty())
+        staged << document.FlashMovie.section(QLatin1Char('\n'), 0, 0);
+    if (kind == SaverKind::VideoMovie && !document.VideoFile.isEmpty())
+        staged << document.VideoFile.section(QLatin1Char('\n'), 0, 0);
+
+    QStringList warnings;
+    QHash<QString, QString> firstByName;
+    for (const QString& path : staged) {
+        const QString name = fileNamePart(path);
+        const auto first = firstByName.constFind(name);
+        if (first == firstByName.cend()) {
+            firstByName.insert(name, path);
+            continue;
+        }
+        // The same file listed twice loses nothing.
+        if (*first == path)
+            continue;
+        const QString line = QStringLiteral("%1 and %2 have the same file name; the installed screensaver shows "
+                                            "the first for both.")
+                                 .arg(*first, path);
+        if (!warnings.contains(line))
+            warnings << line;
+    }
+    return warnings;
+}
+
+bool saveForBuild(SaverKind kind, ProjectDocument& document, ProjectCommands& commands, const QString& title)
+{
+    // A 3D, Flash or video saver carries no slides in its project copy.
+    if (kind != SaverKind::SlideShow)
+        document.Slides.clear();
+    if (commands.projectPath().isEmpty())
+        commands.setProjectPath(title + QStringLiteral(".gld"));
+    return commands.save();
+}
+
+} // namespace gd

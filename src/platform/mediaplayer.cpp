@@ -1,0 +1,96 @@
+#include "platform/mediaplayer.h"
+
+#include "platform/mediaplayer_fluidsynth.h"
+#include "platform/mediaplayer_qt.h"
+#include "platform/midifile.h"
+
+#include <QFile>
+
+namespace gd {
+
+namespace {
+
+// Chooses the backend per file at open(), so one player can play a list
+// that mixes MIDI and sampled audio. Each backend is created the first time
+// a file needs it and kept for the next.
+class SelectingMediaPlayer final : public MediaPlayer {
+public:
+    void setFileName(const QString& path) override { m_fileName = path; }
+    QString fileName() const override { return m_fileName; }
+
+    bool open() override
+    {
+        close();
+        if (isMidi(m_fileName)) {
+            if (!m_midi)
+                m_midi = std::make_unique<FluidSynthMediaPlayer>();
+            m_active = m_midi.get();
+        } else {
+            if (!m_qt)
+                m_qt = std::make_unique<QtMediaPlayer>();
+            m_active = m_qt.get();
+        }
+        if (m_rect.isValid())
+            m_active->setDisplayRect(m_rect);
+        m_active->setFileName(m_fileName);
+        return m_active->open();
+    }
+    void play() override
+    {
+        if (m_active)
+            m_active->play();
+    }
+    void stop() override
+    {
+        if (m_active)
+            m_active->stop();
+    }
+    void close() override
+    {
+        if (m_active)
+            m_active->close();
+    }
+    Status status() const override { return m_active ? m_active->status() : Status::Closed; }
+    bool isPlaying() const override { return m_active && m_active->isPlaying(); }
+    qint64 position() const override { return m_active ? m_active->position() : 0; }
+    qint64 length() const override { return m_active ? m_active->length() : 0; }
+    QString backendName() const override { return m_active ? m_active->backendName() : QString(); }
+    QString errorString() const override { return m_active ? m_active->errorString() : QString(); }
+    QWidget* displayWidget() override
+    {
+        if (!m_qt)
+            m_qt = std::make_unique<QtMediaPlayer>();
+        return m_qt->displayWidget();
+    }
+    void setDisplayRect(const QRect& rect) override
+    {
+        m_rect = rect;
+        if (m_qt)
+            m_qt->setDisplayRect(rect);
+    }
+    bool hasVideo() const override { return m_active && m_active->hasVideo(); }
+    QSize videoSize() const override { return m_active ? m_active->videoSize() : QSize(); }
+
+private:
+    // By content: a MIDI file named ".mp3" is still MIDI.
+    static bool isMidi(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && MidiFile::looksLikeMidi(file.read(4));
+    }
+
+    QString m_fileName;
+    QRect m_rect;
+    std::unique_ptr<QtMediaPlayer> m_qt;
+    std::unique_ptr<FluidSynthMediaPlayer> m_midi;
+    MediaPlayer* m_active = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<MediaPlayer> createMediaPlayer()
+{
+    return std::make_unique<SelectingMediaPlayer>();
+}
+
+} // namespace gd

@@ -1,0 +1,232 @@
+#include "platform/mediaplayer_fluidsynth.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fluidsynth.h>
+
+namespace gd {
+
+namespace {
+
+// FluidSynth prints its complaints (no sound server, bad file) on standard
+// error; a saver has nobody to read them, and failures surface through the
+// player's status instead.
+void quietLog(int, const char*, void*) {}
+
+void silenceFluidSynthLog()
+{
+    static const bool silenced = [] {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, quietLog, nullptr);
+        return true;
+    }();
+    Q_UNUSED(silenced);
+}
+
+// Refuses files that would take a long time to read and cannot be real
+// music files, before the GUI thread spends time on them.
+constexpr qint64 MaximumMidiFileSize = 16 * 1024 * 1024;
+
+} // namespace
+
+FluidSynthMediaPlayer::FluidSynthMediaPlayer() = default;
+
+FluidSynthMediaPlayer::~FluidSynthMediaPlayer()
+{
+    close();
+    if (m_driver)
+        delete_fluid_audio_driver(m_driver);
+    if (m_synth)
+        delete_fluid_synth(m_synth);
+    if (m_settings)
+        delete_fluid_settings(m_settings);
+}
+
+QStringList FluidSynthMediaPlayer::soundFontCandidates()
+{
+    QStringList candidates;
+    const QString own = qEnvironmentVariable("GD_SOUND_FONT");
+    if (!own.isEmpty())
+        candidates << own;
+    candidates << QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2")
+               << QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2");
+    return candidates;
+}
+
+bool FluidSynthMediaPlayer::ensureSynth()
+{
+    if (m_synth)
+        return true;
+    silenceFluidSynthLog();
+    QString soundFont;
+    for (const QString& candidate : soundFontCandidates())
+        if (QFileInfo(candidate).isReadable()) {
+            soundFont = candidate;
+            break;
+        }
+    if (soundFont.isEmpty()) {
+        m_error = QStringLiteral("no General MIDI sound font: install the package timgm6mb-soundfont (%1)")
+                      .arg(soundFontCandidates().join(QLatin1String(", ")));
+        return false;
+    }
+
+    m_settings = new_fluid_settings();
+    fluid_settings_setnum(m_settings, "synth.sample-rate", 44100.0);
+    // The player, not the synthesiser, owns time: no MIDI input, no shell.
+    fluid_settings_setint(m_settings, "synth.midi-channels", 16);
+    // Samples are read when a program first needs them (on the synthesiser's
+    // thread), so the first MIDI track does not hold the GUI thread while
+    // the whole sound font is read.
+    fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
+    m_synth = new_fluid_synth(m_settings);
+    if (!m_synth || fluid_synth_sfload(m_synth, QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED) {
+        m_error = QStringLiteral("cannot load the sound font %1").arg(soundFont);
+        if (m_synth)
+            delete_fluid_synth(m_synth);
+        delete_fluid_settings(m_settings);
+        m_synth = nullptr;
+        m_settings = nullptr;
+        return false;
+    }
+    // The desktop's sound first; without a sound device the "file" driver
+    // renders into /dev/null at the real-time rate, so tracks keep their time.
+    // With no sound card at all the sound drivers are not tried: ALSA would
+    // only print its complaints.
+    if (QFileInfo::exists(QStringLiteral("/dev/snd")))
+        m_driver = new_fluid_audio_driver(m_settings, m_synth);
+    if (!m_driver) {
+        fluid_settings_setstr(m_settings, "audio.driver", "file");
+        fluid_settings_setstr(m_settings, "audio.file.name", "/dev/null");
+        fluid_settings_setstr(m_settings, "audio.file.type", "raw");
+        m_driver = new_fluid_audio_driver(m_settings, m_synth);
+    }
+    if (!m_driver) {
+        m_error = QStringLiteral("no audio output for MIDI");
+        delete_fluid_synth(m_synth);
+        delete_fluid_settings(m_settings);
+        m_synth = nullptr;
+        m_settings = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool FluidSynthMediaPlayer::open()
+{
+    close();
+    m_open = true;
+    m_failed = true; // until every step below succeeded
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("no readable file");
+        return false;
+    }
+    if (file.size() > MaximumMidiFileSize) {
+        m_error = QStringLiteral("too large for a MIDI file");
+        return false;
+    }
+    m_midi = MidiFile::parse(file.readAll());
+    if (!m_midi.isValid()) {
+        m_error = m_midi.error();
+        return false;
+    }
+    if (!ensureSynth() || !createPlayer())
+        return false;
+    m_failed = false;
+    return true;
+}
+
+bool FluidSynthMediaPlayer::createPlayer()
+{
+    deletePlayer();
+    m_player = new_fluid_player(m_synth);
+    const QByteArray& data = m_midi.playableData();
+    if (!m_player || fluid_player_add_mem(m_player, data.constData(), size_t(data.size())) != FLUID_OK) {
+        m_error = QStringLiteral("FluidSynth cannot read this MIDI file");
+        deletePlayer();
+        return false;
+    }
+    return true;
+}
+
+void FluidSynthMediaPlayer::deletePlayer()
+{
+    if (!m_player)
+        return;
+    delete_fluid_player(m_player); // stops it and detaches it from the synthesiser
+    m_player = nullptr;
+    if (m_synth)
+        fluid_synth_all_sounds_off(m_synth, -1);
+}
+
+bool FluidSynthMediaPlayer::playerDone() const
+{
+    return m_player && fluid_player_get_status(m_player) == FLUID_PLAYER_DONE;
+}
+
+void FluidSynthMediaPlayer::play()
+{
+    if (!m_open || m_failed)
+        return;
+    const bool atEnd = position() >= length();
+    if (!atEnd && isPlaying())
+        return;
+    // A finished FluidSynth player cannot be started again; a new one plays
+    // the same bytes from the start.
+    if (atEnd && !createPlayer()) {
+        m_failed = true;
+        return;
+    }
+    m_playing = fluid_player_play(m_player) == FLUID_OK;
+}
+
+void FluidSynthMediaPlayer::stop()
+{
+    if (!m_player)
+        return;
+    if (m_playing && !playerDone())
+        fluid_player_stop(m_player);
+    m_playing = false;
+    fluid_synth_all_sounds_off(m_synth, -1);
+}
+
+void FluidSynthMediaPlayer::close()
+{
+    deletePlayer();
+    m_playing = false;
+    m_open = false;
+    m_failed = false;
+    m_error.clear();
+    m_midi = MidiFile();
+}
+
+MediaPlayer::Status FluidSynthMediaPlayer::status() const
+{
+    if (!m_open)
+        return Status::Closed;
+    return m_failed ? Status::Failed : Status::Ready;
+}
+
+bool FluidSynthMediaPlayer::isPlaying() const
+{
+    return m_playing && !playerDone();
+}
+
+qint64 FluidSynthMediaPlayer::position() const
+{
+    if (status() != Status::Ready)
+        return 0;
+    // The player stops by itself after the last event: that is the end,
+    // whatever tick it stopped on.
+    if (m_playing && playerDone())
+        return length();
+    return std::min(m_midi.tickToMs(fluid_player_get_current_tick(m_player)), length());
+}
+
+qint64 FluidSynthMediaPlayer::length() const
+{
+    return status() == Status::Ready ? m_midi.lengthMs() : 0;
+}
+
+} // namespace gd

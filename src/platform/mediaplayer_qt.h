@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/mediaplayer.h"
+
+#include <QPointer>
+
+class QAudioOutput;
+class QMediaPlayer;
+class QVideoSink;
+class QVideoWidget;
+
+namespace gd {
+
+// wav, mp3, avi and whatever else GStreamer reads: Qt Multimedia on its
+// GStreamer backend. Without a sound device the audio goes to a sink that
+// still keeps time, so a track ends after its own length.
+class QtMediaPlayer final : public MediaPlayer {
+public:
+    QtMediaPlayer();
+    ~QtMediaPlayer() override;
+
+    void setFileName(const QString& path) override { m_fileName = path; }
+    QString fileName() const override { return m_fileName; }
+    bool open() override;
+    void play() override;
+    void stop() override;
+    void close() override;
+    Status status() const override;
+    bool isPlaying() const override;
+    qint64 position() const override;
+    qint64 length() const override;
+    QString backendName() const override { return status() == Status::Closed ? QString() : QStringLiteral("gstreamer"); }
+    QString errorString() const override { return m_error; }
+    QWidget* displayWidget() override;
+    void setDisplayRect(const QRect& rect) override;
+    bool hasVideo() const override;
+    QSize videoSize() const override;
+
+private:
+    void createPlayer();
+    void onMediaStatus();
+    void watchSink(QVideoSink* sink);
+
+    QString m_fileName;
+    QString m_error;
+    bool m_open = false;
+    bool m_failed = false;
+    bool m_playWhenReady = false;
+    qint64 m_endPosition = -1; // a stream without a duration: where it ended
+    std::unique_ptr<QMediaPlayer> m_player;
+    QAudioOutput* m_audio = nullptr;
+    QPointer<QVideoWidget> m_video;
+    QRect m_displayRect;
+    QVideoSink* m_sink = nullptr; // without a display widget: only to learn the picture size
+    QSize m_frameSize;
+};
+
+} // namespace gd

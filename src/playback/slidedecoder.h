@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFuture>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QThreadPool>
+
+namespace gd {
+
+// Decodes the next slide at display size on a worker thread while the
+// current one shows, so a change starts on its tick even for very large
+// photos. The worker computes a picture from a path and nothing else; the
+// result is taken on the GUI thread. At most one picture is decoded ahead.
+// Contract: used from the GUI thread only.
+class SlideDecoder {
+public:
+    SlideDecoder();
+    ~SlideDecoder();
+
+    // Starts decoding `path` for a surface of `target` pixels, dropping any
+    // other picture decoded ahead.
+    void prefetch(const QString& path, QSize target);
+
+    // The picture of `path` for `target`: the one decoded ahead when it is of
+    // that path for a target at least as large (waiting for it when it is
+    // not ready yet), else decoded now.
+    // A null image when the file cannot be read or decoded.
+    QImage take(const QString& path, QSize target);
+
+    // Forgets what was decoded ahead (the project changed).
+    void clear();
+
+private:
+    static QImage decode(const QString& path, QSize target);
+
+    QThreadPool m_pool;
+    QString m_path;
+    QSize m_target;
+    QFuture<QImage> m_ahead;
+};
+
+} // namespace gd

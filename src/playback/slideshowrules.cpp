@@ -1,0 +1,53 @@
+#include "playback/slideshowrules.h"
+
+#include "base/numbers.h"
+#include "effects/transitiontable.h"
+
+#include <QRandomGenerator>
+#include <limits>
+
+namespace gd::SlideShowRules {
+
+QList<int> buildEffectPool(const QList<int>& selectedEffects)
+{
+    QList<int> pool;
+    for (int k = 0; k < TransitionTable::Count; ++k)
+        if (selectedEffects.contains(k))
+            pool.append(k - 1);
+    return pool;
+}
+
+int chooseEffect(const QList<int>& pool, QRandomGenerator& random)
+{
+    if (pool.isEmpty())
+        return NoEffectSelection;
+    return pool.at(int(random.bounded(quint32(pool.size()))));
+}
+
+int nextInOrder(int index, int count)
+{
+    return index + 1 >= count ? 0 : index + 1;
+}
+
+int nextRandom(int previous, int count, QRandomGenerator& random)
+{
+    int index = previous;
+    while (index == previous)
+        index = int(random.bounded(quint32(count)));
+    return index;
+}
+
+std::optional<int> slideTimerInterval(const QString& slideInterval)
+{
+    const std::optional<int> hundredths = parseInteger(slideInterval);
+    if (!hundredths)
+        return std::nullopt;
+    // QTimer takes an int; the editor keeps the field within 80..100000, a
+    // project file may hold anything.
+    const qint64 ms = qint64(*hundredths) * 10;
+    if (ms < 0)
+        return 0;
+    return int(std::min<qint64>(ms, std::numeric_limits<int>::max()));
+}
+
+} // namespace gd::SlideShowRules

@@ -1,0 +1,209 @@
+#include "app/application.h"
+#include "app/mainwindow.h"
+#include "app/runmode.h"
+#include "base/linefile.h"
+#include "effects/effectsimage.h"
+#include "playback/slideshowplayer.h"
+#include "project/projectfile.h"
+#include "project/saversettingsfile.h"
+
+#include "common/musiclogcapture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace gd;
+
+
+// The installed copy: DIR/NAME.scr beside its DataFolder DIR/NAME.
+class tst_InstalledSaver : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void kindChoosesThePage_data();
+    void kindChoosesThePage();
+    void projectLoadsWithMediaInTheDataFolder();
+    void saverKeepsTheProgramTitle();
+    void missingSettingsStillEndOnInput();
+    void brokenProjectLeavesTheTimerStopped();
+    void projectFileArgument_data();
+    void projectFileArgument();
+    void gldArgumentOpensTheProjectInTheEditor();
+    void saverMusicPlaysOnlyWhenEnabled_data();
+    void saverMusicPlaysOnlyWhenEnabled();
+
+private:
+    ExecutableFolders installedFolders() const
+    {
+        return ExecutableFolders::fromExecutablePath(m_dir.filePath("Sunny Beach.scr"));
+    }
+    void writeSettings(const QString& kind, const QString& title = QStringLiteral("Sunny Beach"));
+
+    QTemporaryDir m_dir;
+};
+
+void tst_InstalledSaver::init()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkpath("Sunny Beach"));
+    Application::setTitle(QStringLiteral("Glimmerdeck"));
+}
+
+void tst_InstalledSaver::writeSettings(const QString& kind, const QString& title)
+{
+    SaverSettings settings;
+    settings.Kind = kind;
+    settings.Title = title;
+    SaverSettingsFile::write(m_dir.filePath("Sunny Beach/info2.dat"), settings);
+}
+
+void tst_InstalledSaver::kindChoosesThePage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("page");
+    QTest::newRow("slide show") << "1" << 0;
+    QTest::newRow("3D") << "2" << 1;
+    QTest::newRow("Flash") << "3" << 2;
+    QTest::newRow("video") << "4" << 3;
+    QTest::newRow("other text plays a slide show") << "7" << 0;
+    QTest::newRow("empty plays a slide show") << "" << 0;
+}
+
+void tst_InstalledSaver::kindChoosesThePage()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, page);
+    writeSettings(kind);
+    TForm1 window({QStringLiteral("/s")}, installedFolders());
+    QCOMPARE(int(window.activePage()), page);
+    QVERIFY(!window.menuWidget()); // the editor's elements are gone
+}
+
+void tst_InstalledSaver::projectLoadsWithMediaInTheDataFolder()
+{
+    writeSettings("1");
+    ProjectDocument document;
+    document.Slides = {QStringLiteral("C:\\Photos\\a.jpg"), QStringLiteral("/home/ann/b c.png")};
+    document.MusicFiles = {QStringLiteral("D:\\Music\\song.mid")};
+    document.VideoFile = QStringLiteral("C:\\Movies\\clip.avi");
+    ProjectFile::write(m_dir.filePath("Sunny Beach/info.dat"), document);
+
+    TForm1 window({QStringLiteral("/s")}, installedFolders());
+    window.loadInstalledProject();
+    const QString data = m_dir.filePath("Sunny Beach");
+    QCOMPARE(window.document().Slides, (QStringList{data + "/a.jpg", data + "/b c.png"}));
+    QCOMPARE(window.document().MusicFiles, QStringList{data + "/song.mid"});
+    // the video is pointed there by its player, not by the load
+    QCOMPARE(window.document().VideoFile, document.VideoFile);
+    QVERIFY(window.slideShowPlayer().timer().isActive());
+}
+
+void tst_InstalledSaver::saverKeepsTheProgramTitle()
+{
+    writeSettings("1", QStringLiteral("Sunny Beach"));
+    TForm1 window({QStringLiteral("/s")}, installedFolders());
+    QCOMPARE(Application::title(), QStringLiteral("Glimmerdeck"));
+}
+
+void tst_InstalledSaver::missingSettingsStillEndOnInput()
+{
+    TForm1 window({QStringLiteral("/s")}, installedFolders());
+    QVERIFY(window.saverRunValues().exitOnKey);
+    QVERIFY(window.saverRunValues().exitOnMouse);
+    QCOMPARE(window.activePage(), EditorPage::SlideShow);
+}
+
+void tst_InstalledSaver::brokenProjectLeavesTheTimerStopped()
+{
+    writeSettings("1");
+    writeLines(m_dir.filePath("Sunny Beach/info.dat"), {QStringLiteral("two")});
+    TForm1 window({QStringLiteral("/s")}, installedFolders());
+    window.loadInstalledProject();
+    QVERIFY(!window.slideShowPlayer().timer().isActive());
+}
+
+void tst_InstalledSaver::projectFileArgument_data()
+{
+    QTest::addColumn<QString>("name"); // created in the temporary folder unless it starts with "!"
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("project") << "holiday.gld" << true;
+    QTest::newRow("upper-case extension") << "HOLIDAY.GLD" << true;
+    QTest::newRow("missing file keeps the switch rules") << "!missing.gld" << false;
+    QTest::newRow("other extension") << "holiday.txt" << false;
+}
+
+void tst_InstalledSaver::projectFileArgument()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, opens);
+    QString path;
+    if (name.startsWith('!')) {
+        path = m_dir.filePath(name.mid(1));
+    } else {
+        path = m_dir.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(gd::projectFileArgument({path}), opens ? path : QString());
+    QVERIFY(gd::projectFileArgument({QStringLiteral("/s")}).isEmpty());
+}
+
+void tst_InstalledSaver::gldArgumentOpensTheProjectInTheEditor()
+{
+    // "/p..." as a path's start would otherwise mean the host's preview
+    const QString folder = m_dir.filePath("p");
+    QVERIFY(QDir().mkpath(folder));
+    ProjectDocument document;
+    document.Slides = {QStringLiteral("/pictures/one.jpg")};
+    ProjectFile::write(folder + "/holiday.gld", document);
+    TForm1 window({folder + "/holiday.gld"});
+    QCOMPARE(window.runMode(), RunMode::Editor);
+    QCOMPARE(window.windowTitle(), QStringLiteral("holiday.gld- Glimmerdeck"));
+    QCOMPARE(window.document().Slides, document.Slides);
+}
+
+
+void tst_InstalledSaver::saverMusicPlaysOnlyWhenEnabled_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("musicEnabled");
+    QTest::addColumn<QStringList>("musicFiles");
+    QTest::addColumn<int>("tracksStarted");
+    QTest::newRow("slide show, music on") << "1" << true << QStringList{"D:\\Music\\song.mid"} << 1;
+    QTest::newRow("video, music on") << "4" << true << QStringList{"D:\\Music\\song.mid"} << 1;
+    QTest::newRow("music off: silence whatever the list") << "1" << false << QStringList{"D:\\Music\\song.mid"}
+                                                           << 0;
+    QTest::newRow("music on, empty list") << "1" << true << QStringList{} << 0;
+}
+
+void tst_InstalledSaver::saverMusicPlaysOnlyWhenEnabled()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, musicEnabled);
+    QFETCH(QStringList, musicFiles);
+    SaverSettings settings;
+    settings.Kind = kind;
+    settings.MusicEnabled = musicEnabled;
+    SaverSettingsFile::write(m_dir.filePath("Sunny Beach/info2.dat"), settings);
+    ProjectDocument document;
+    document.MusicFiles = musicFiles;
+    document.Slides = {QStringLiteral("C:\\Photos\\a.jpg")};
+    document.VideoFile = QStringLiteral("C:\\Movies\\clip.avi");
+    ProjectFile::write(m_dir.filePath("Sunny Beach/info.dat"), document);
+
+    gd::test::MusicLogCapture log;
+    {
+        TForm1 window({QStringLiteral("/s")}, installedFolders());
+        window.loadInstalledProject();
+        window.show(); // the show step starts the music
+        QTest::qWait(50);
+    }
+    QFETCH(int, tracksStarted);
+    QCOMPARE(log.captured().filter(QStringLiteral("play ")).size(), tracksStarted);
+    if (tracksStarted)
+        QCOMPARE(log.captured().first(), "play 0 " + m_dir.filePath("Sunny Beach/song.mid"));
+}
+
+QTEST_MAIN(tst_InstalledSaver)
+#include "tst_installedsaver.moc"

@@ -1,0 +1,27 @@
+// A stand-in for vantor.exe in the launch tests: records how it was started
+// (arguments and working folder, into "launch.txt" there), shows a window
+// titled "Started" for FAKE_ENGINE_LIFETIME_MS (default 1000) and ends.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QFile record(QDir::currentPath() + QStringLiteral("/launch.txt"));
+    if (record.open(QIODevice::WriteOnly)) {
+        record.write(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')).toUtf8() + '\n');
+        record.write(QDir::currentPath().toUtf8() + '\n');
+        record.close();
+    }
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Started"));
+    window.resize(64, 48);
+    window.show();
+    const int lifetime = qEnvironmentVariableIsSet("FAKE_ENGINE_LIFETIME_MS")
+        ? qEnvironmentVariableIntValue("FAKE_ENGINE_LIFETIME_MS") : 1000;
+    QTimer::singleShot(lifetime, &app, &QCoreApplication::quit);
+    return app.exec();
+}
