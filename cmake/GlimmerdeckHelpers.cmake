@@ -42,3 +42,31 @@ function(gd_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS "x11" RESOURCE_LOCK x11display)
   endif()
 endfunction()
+
+# gd_fuzz_target(<name> LIBS ...): the libFuzzer executable fuzz_<name> from
+# fuzz_<name>.cpp in the calling folder of fuzz/, on the shared harness. The
+# libraries it links are instrumented by the fuzz build (see CMakeLists.txt).
+function(gd_fuzz_target name)
+  cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+  add_executable(fuzz_${name} fuzz_${name}.cpp "${PROJECT_SOURCE_DIR}/fuzz/fuzzsupport.h")
+  target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS})
+  target_include_directories(fuzz_${name} PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
+  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  gd_warnings(fuzz_${name})
+  add_dependencies(fuzz_targets fuzz_${name})
+endfunction()
+
+# gd_fuzz_replay(<module> <name> LIBS ...): in the test build, feeds every seed
+# of fuzz/<module>/corpus/<name>/ once through fuzz_<name>'s entry point, so a
+# reader or decoder change that breaks on a seed fails in the normal test run.
+function(gd_fuzz_replay module name)
+  cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+  set(fuzz_dir "${PROJECT_SOURCE_DIR}/fuzz")
+  add_executable(replay_fuzz_${name} "${fuzz_dir}/${module}/fuzz_${name}.cpp" "${fuzz_dir}/replaymain.cpp")
+  target_link_libraries(replay_fuzz_${name} PRIVATE ${F_LIBS})
+  target_include_directories(replay_fuzz_${name} PRIVATE "${fuzz_dir}")
+  gd_warnings(replay_fuzz_${name})
+  add_test(NAME ${module}_replay_fuzz_${name} COMMAND replay_fuzz_${name} "${fuzz_dir}/${module}/corpus/${name}")
+  set_tests_properties(${module}_replay_fuzz_${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

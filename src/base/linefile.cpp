@@ -34,7 +34,9 @@ QString decodeCp1252(QByteArrayView bytes)
 
 QString decodeLine(QByteArrayView bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A file's byte order mark is skipped by the reader; one at the start of
+    // a line is text and stays, so that what was saved reads back the same.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
@@ -44,6 +46,10 @@ QString decodeLine(QByteArrayView bytes)
 QByteArray encodeLines(const QStringList& lines)
 {
     QByteArray out;
+    // A first line that starts with U+FEFF would read as a byte order mark
+    // and lose it: a real mark in front keeps it.
+    if (!lines.isEmpty() && lines.first().startsWith(QChar(0xFEFF)))
+        out += "\xEF\xBB\xBF";
     for (const QString& line : lines) {
         out += line.toUtf8();
         out += "\r\n";

@@ -182,7 +182,7 @@ bool runDecoder(JpegJob& job, const QByteArray& data)
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    job.image = QImage(int(width), int(height), QImage::Format_RGB32);
+    job.image = newDecodedImage(int(width), int(height));
     if (job.image.isNull()) {
         job.failure = QStringLiteral("Not enough memory for the JPEG picture");
         jpeg_destroy_decompress(&cinfo);

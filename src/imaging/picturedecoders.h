@@ -20,6 +20,10 @@ constexpr int MaxMetafileSide = 4096;
 // Throws gd::Failure unless width x height is a picture size we accept.
 void checkPictureSize(qint64 width, qint64 height, const char* format);
 
+// A new Format_RGB32 picture for a decoder to fill (null when out of memory).
+// Large pixel buffers are recycled: see pixelbuffers.cpp.
+QImage newDecodedImage(int width, int height);
+
 QImage decodeJpeg(const QByteArray& data, QSize target);
 QImage decodePng(const QByteArray& data, QSize target);
 QImage decodeTiff(const QByteArray& data, QSize target);

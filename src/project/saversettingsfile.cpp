@@ -24,14 +24,19 @@ ReadResult read(const QString& path, SaverSettings& s)
     auto reader = LineReader::open(path);
     if (!reader)
         return ReadResult::notOpened();
-    s.Kind = reader->next();
-    s.Publisher = reader->next();
-    s.WebSite = reader->next();
-    s.EMail = reader->next();
-    s.Title = reader->next();
-    s.ExitOnMouse = reader->next() == QLatin1String("1");
-    s.ExitOnKey = reader->next() == QLatin1String("1");
-    s.MusicEnabled = reader->next() == QLatin1String("1");
+    return read(*reader, s);
+}
+
+ReadResult read(LineReader& reader, SaverSettings& s)
+{
+    s.Kind = reader.next();
+    s.Publisher = reader.next();
+    s.WebSite = reader.next();
+    s.EMail = reader.next();
+    s.Title = reader.next();
+    s.ExitOnMouse = reader.next() == QLatin1String("1");
+    s.ExitOnKey = reader.next() == QLatin1String("1");
+    s.MusicEnabled = reader.next() == QLatin1String("1");
     return ReadResult::success();
 }
 

@@ -8,6 +8,8 @@
 
 namespace gd {
 
+class LineReader;
+
 // "info2.dat" in an installed saver's DataFolder: which kind it is, who made
 // it, and the end user's three choices. Exactly 8 lines, no header.
 struct SaverSettings {
@@ -33,6 +35,7 @@ void write(const QString& path, const SaverSettings& settings); // throws Failur
 // Lines in order; a flag is on only when its line is exactly "1"; lines past
 // the end read as empty. Fails only when the file cannot be opened.
 ReadResult read(const QString& path, SaverSettings& settings);
+ReadResult read(LineReader& reader, SaverSettings& settings);
 
 // Line 1 alone, as the settings box's OK reads it before rewriting the file.
 std::optional<QString> readKind(const QString& path);

@@ -18,6 +18,8 @@ private slots:
     void readingPastTheEndYieldsEmptyLines();
     void missingFileCannotBeOpened();
     void writeFailuresThrowAndRewritesReplace();
+    void savedLinesReadBackUnchanged_data();
+    void savedLinesReadBackUnchanged();
 };
 
 void tst_LineFile::writesCrlfAfterEveryLineInUtf8()
@@ -47,6 +49,9 @@ void tst_LineFile::readsLines_data()
         << QByteArray("\xC3\xA9\r\n\xE9\r\n") << QStringList{"é", "é"};
     QTest::newRow("utf-8 byte order mark skipped")
         << QByteArray("\xEF\xBB\xBFone\r\n") << QStringList{"one"};
+    QTest::newRow("only the file's byte order mark is skipped")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFone\r\n\xEF\xBB\xBFtwo\r\n")
+        << QStringList{QStringLiteral("\uFEFFone"), QStringLiteral("\uFEFFtwo")};
     QTest::newRow("lone carriage return stays in the line")
         << QByteArray("a\rb\r\n") << QStringList{"a\rb"};
 }
@@ -97,6 +102,27 @@ void tst_LineFile::writeFailuresThrowAndRewritesReplace()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("new\r\n"));
+}
+
+void tst_LineFile::savedLinesReadBackUnchanged_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    const QString mark(QChar(0xFEFF));
+    QTest::newRow("plain") << QStringList{"one", "", "été"};
+    QTest::newRow("first line starts with U+FEFF") << QStringList{mark + "1", "x"};
+    QTest::newRow("first line is U+FEFF alone") << QStringList{mark, mark};
+    QTest::newRow("later line starts with U+FEFF") << QStringList{"", mark + mark + "b"};
+}
+
+void tst_LineFile::savedLinesReadBackUnchanged()
+{
+    QFETCH(QStringList, lines);
+    LineReader reader = LineReader::fromBytes(encodeLines(lines));
+    QStringList read;
+    for (int i = 0; i < lines.size(); ++i)
+        read << reader.next();
+    QCOMPARE(read, lines);
+    QVERIFY(reader.atEnd());
 }
 
 QTEST_GUILESS_MAIN(tst_LineFile)

@@ -3,6 +3,7 @@
 // EXIF orientation; decoding for display; our hand-made metafiles and PCX.
 
 #include "base/failure.h"
+#include "imaging/jpegencoder.h"
 #include "imaging/pictureformatregistry.h"
 
 #include "imagingtestutils.h"
@@ -301,6 +302,47 @@ private slots:
         const QImage full = registry().load(path).scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const Difference d = compareImages(shown, full);
         QVERIFY2(d.mean <= 3.0, qPrintable(QStringLiteral("mean %1").arg(d.mean)));
+    }
+
+    // Large decoded pictures get recycled pixel buffers: a buffer must go back
+    // only when the last copy of its picture is gone, and never show in two
+    // pictures at once.
+    void bigPicturesKeepTheirPixels()
+    {
+        QList<QByteArray> files;
+        QList<QImage> expected;
+        for (int i = 0; i < 3; ++i) {
+            QImage picture(1400, 1000, QImage::Format_RGB32); // 5.6 MB of pixels
+            picture.fill(QColor::fromHsv(i * 120, 200, 220));
+            QPainter(&picture).fillRect(100 * i, 50, 300, 200, Qt::white);
+            files << gd::encodeJpeg(picture, 90);
+            expected << registry().decode(files.last(), QStringLiteral("jpg"), QSize()).copy();
+        }
+        const auto decode = [&files](int i) { return registry().decode(files[i], QStringLiteral("jpg"), QSize()); };
+
+        QImage first = decode(0);
+        QImage second = decode(1);
+        QCOMPARE(first, expected[0]);
+        QCOMPARE(second, expected[1]);
+        first = QImage(); // its buffer goes back and is reused by the next
+        QImage third = decode(2);
+        QCOMPARE(third, expected[2]);
+        QCOMPARE(second, expected[1]);
+
+        const QImage shared = second; // the buffer stays while a copy lives
+        second = QImage();
+        QImage again = decode(0);
+        QCOMPARE(again, expected[0]);
+        QCOMPARE(shared, expected[1]);
+
+        // writing into one picture touches no other
+        third.fill(Qt::black);
+        QCOMPARE(again, expected[0]);
+        QCOMPARE(shared, expected[1]);
+        third = QImage();
+        again = QImage();
+        QCOMPARE(decode(1), expected[1]);
+        QCOMPARE(shared, expected[1]);
     }
 
     void metafilesDrawTheirRecords_data()

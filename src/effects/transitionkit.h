@@ -1,0 +1,348 @@
+#pragma once
+
+// The drawing kit shared by the transition families: the canvas a family draws
+// on, the two engines (layered tables and spans) and every family function.
+// Only the transition renderer and its family files include this.
+
+#include "effects/transitionrenderer.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace gd {
+
+namespace transition {
+
+using Pixel = quint32;
+
+constexpr int ShadeBit = 1 << 30;  // in a table entry: draw that source darkened (a fold's back)
+constexpr int IndexMask = ShadeBit - 1;
+
+inline int roundToInt(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
+
+inline double clamp01(double v)
+{
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+
+// A well-mixed 32-bit hash: the deterministic "random" order of dissolves.
+inline quint32 mix(quint32 x)
+{
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+// 24-bit rank of item (a, b) under a seed; revealed when rank < t * 2^24.
+inline quint32 rank24(quint32 a, quint32 b, quint32 seed)
+{
+    return mix(a * 0x9e3779b1U ^ mix(b + 0x632be5abU * (seed + 1))) >> 8;
+}
+
+inline quint32 threshold24(double t)
+{
+    return static_cast<quint32>(clamp01(t) * 16777216.0);
+}
+
+inline Pixel shade(Pixel p)
+{
+    return (p - ((p >> 2) & 0x3f3f3f3fU)) | 0xff000000U;
+}
+
+enum class Source : quint8 { Old, New, Background };
+
+struct Span {
+    int x0;
+    int x1;
+};
+
+} // namespace transition
+
+struct TransitionRenderer::Scratch {
+    std::vector<int> cols[2];
+    std::vector<int> rows[2];
+    struct Segment {
+        int x0;
+        int n;
+        int layer;   // -1: the base
+        int srcX0;   // >= 0: contiguous copy from there; -1: gather through the column table
+        bool shaded; // the column table marked this run as a fold's back
+    };
+    std::vector<Segment> segments[4];
+    bool segmentsBuilt[4] = {};
+    bool segmentsGather[4] = {};
+    std::vector<int> segLayer;
+    std::vector<int> segSource;
+    std::vector<transition::Span> spans;
+    std::vector<quint8> mask;
+    std::vector<int> values;
+    std::vector<double> reals;
+};
+
+namespace transition {
+
+using Scratch = TransitionRenderer::Scratch;
+
+struct Canvas {
+    const QImage& from;
+    const QImage& to;
+    QImage& out;
+    int w;
+    int h;
+    int grain;
+    Pixel background;
+    quint32 seed;
+    Scratch& scratch;
+
+    const Pixel* row(Source s, int y) const
+    {
+        const QImage& img = s == Source::New ? to : from;
+        return reinterpret_cast<const Pixel*>(img.constScanLine(y));
+    }
+    Pixel* outRow(int y) { return reinterpret_cast<Pixel*>(out.scanLine(y)); }
+};
+
+struct Args {
+    int a;
+    int b;
+    int c;
+};
+
+using EffectFunction = void (*)(Canvas&, double t, const Args&);
+
+inline void fillPixels(Pixel* dst, int n, Pixel value)
+{
+    std::fill(dst, dst + n, value);
+}
+
+void copyFrame(Canvas& c, Source s);
+
+// ---------------------------------------------------------------- axis tables
+
+// One axis of a layer: for each output index the source index, or -1.
+struct Axis {
+    int* m;
+    int n;
+
+    void clear() { std::fill(m, m + n, -1); }
+
+    // [a, b) shows source (i - a + s0), where that source lies within [lo, hi).
+    void shift(int a, int b, int s0, int lo, int hi)
+    {
+        const int offset = s0 - a;
+        const int from = std::max(a, std::max(0, lo - offset));
+        const int to = std::min(b, std::min(n, hi - offset));
+        for (int i = from; i < to; ++i)
+            m[i] = i + offset;
+    }
+    void shift(int a, int b, int s0) { shift(a, b, s0, 0, n); }
+    void identity(int a, int b) { shift(a, b, a); }
+
+    // [a, b) (which may reach outside the axis) shows source [s0, s1) scaled.
+    void scale(int a, int b, int s0, int s1)
+    {
+        if (b <= a || s1 <= s0)
+            return;
+        if (b - a == s1 - s0) {
+            shift(a, b, s0);
+            return;
+        }
+        const double step = double(s1 - s0) / double(b - a);
+        const int from = std::max(a, 0);
+        const int to = std::min(b, n);
+        for (int i = from; i < to; ++i) {
+            const int s = s0 + static_cast<int>((i - a + 0.5) * step);
+            m[i] = std::min(s, s1 - 1);
+        }
+    }
+
+    // The run [a, b) of a centred sub-interval with frac of its length.
+    void centred(int a, int b, double frac)
+    {
+        const int len = b - a;
+        const int keep = roundToInt(clamp01(frac) * len);
+        const int start = a + (len - keep) / 2;
+        identity(start, start + keep);
+    }
+};
+
+// Where a picture moving along d (+1 towards the high end, -1 towards the low
+// end, 0 not at all) stands at t. Entering: it slides in from the far side;
+// leaving: it slides out.
+void slideAxis(Axis ax, double t, int d, bool entering);
+
+// Two halves of an axis moving towards or away from the centre, each showing
+// its own half of the picture.
+void halvesSlideAxis(Axis ax, double t, bool entering, bool inward);
+
+enum class Size { Full, Grow, Shrink, Magnify, Settle };
+
+// The whole picture scaled along one axis into a run of the given relative
+// size, anchored at the low end (0), the high end (1) or the centre (2).
+void scaleAxis(Axis ax, double t, Size size, int anchor);
+
+inline int growAnchor(int d) { return d > 0 ? 0 : d < 0 ? 1 : 2; }
+inline int shrinkAnchor(int d) { return d > 0 ? 1 : d < 0 ? 0 : 2; }
+
+// A sheet folding over itself along a line that moves from local 0 to len:
+// before the line nothing (the picture below shows), then the folded-over back
+// (mirrored, shaded), then the sheet itself. toLocal maps output to local.
+template <class ToIndex>
+void foldRun(Axis ax, int len, double t, ToIndex toIndex)
+{
+    const int f = roundToInt(clamp01(t) * len);
+    for (int u = f; u < len; ++u) {
+        const int i = toIndex(u);
+        if (u < 2 * f)
+            ax.m[i] = toIndex(2 * f - 1 - u) | ShadeBit;
+        else
+            ax.m[i] = i;
+    }
+}
+
+enum class Fold { Forward, Backward, ToCentre, FromCentre };
+
+void foldAxis(Axis ax, double t, Fold kind);
+Fold oppositeFold(Fold f);
+
+// ------------------------------------------------------------- layered engine
+
+// Layer tables, cleared for this frame.
+struct Tables {
+    Axis cols[2];
+    Axis rows[2];
+};
+
+Tables tables(Canvas& c);
+// The frame: layer 0 of the tables (top) over base, or layers 0 and 1 over base.
+void compose(Canvas& c, Tables& tb, Source top, Source base);
+void compose2(Canvas& c, Tables& tb, Source top, Source second, Source base);
+
+// --------------------------------------------------------------- span engine
+
+// Small and called per row or band: defined here so that every family's
+// file can inline them.
+
+inline void writeSpanRow(Canvas& c, int y, const std::vector<Span>& spans)
+{
+    Pixel* dst = c.outRow(y);
+    const Pixel* oldRow = c.row(Source::Old, y);
+    const Pixel* newRow = c.row(Source::New, y);
+    int x = 0;
+    for (const Span& s : spans) {
+        if (s.x0 > x)
+            std::memcpy(dst + x, oldRow + x, size_t(s.x0 - x) * sizeof(Pixel));
+        std::memcpy(dst + s.x0, newRow + s.x0, size_t(s.x1 - s.x0) * sizeof(Pixel));
+        x = s.x1;
+    }
+    if (x < c.w)
+        std::memcpy(dst + x, oldRow + x, size_t(c.w - x) * sizeof(Pixel));
+}
+
+inline void normalizeSpans(std::vector<Span>& spans, int w)
+{
+    size_t k = 0;
+    bool sorted = true;
+    for (Span s : spans) {
+        s.x0 = std::max(s.x0, 0);
+        s.x1 = std::min(s.x1, w);
+        if (s.x1 <= s.x0)
+            continue;
+        if (k > 0 && s.x0 < spans[k - 1].x0)
+            sorted = false;
+        spans[k++] = s;
+    }
+    spans.resize(k);
+    if (!sorted)
+        std::sort(spans.begin(), spans.end(), [](Span a, Span b) { return a.x0 < b.x0; });
+    k = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (k > 0 && spans[i].x0 <= spans[k - 1].x1)
+            spans[k - 1].x1 = std::max(spans[k - 1].x1, spans[i].x1);
+        else
+            spans[k++] = spans[i];
+    }
+    spans.resize(k);
+}
+
+// spansFor(y, spans) fills the new frame's spans of row y and returns for how
+// many rows from y they hold.
+template <class SpansFor>
+void composeSpans(Canvas& c, SpansFor spansFor)
+{
+    std::vector<Span>& spans = c.scratch.spans;
+    int y = 0;
+    while (y < c.h) {
+        spans.clear();
+        const int rows = std::max(1, spansFor(y, spans));
+        normalizeSpans(spans, c.w);
+        const int end = std::min(c.h, y + rows);
+        for (; y < end; ++y)
+            writeSpanRow(c, y, spans);
+    }
+}
+
+inline void maskToSpans(const quint8* mask, int w, std::vector<Span>& spans)
+{
+    int x = 0;
+    while (x < w) {
+        while (x < w && !mask[x])
+            ++x;
+        const int start = x;
+        while (x < w && mask[x])
+            ++x;
+        if (x > start)
+            spans.push_back({start, x});
+    }
+}
+
+inline void selectRow(Pixel* dst, const Pixel* oldRow, const Pixel* newRow, const quint8* mask, int w)
+{
+    for (int x = 0; x < w; ++x)
+        dst[x] = mask[x] ? newRow[x] : oldRow[x];
+}
+
+// ------------------------------------------------------------ the families
+// One file each; their parameters are described where they are defined.
+
+// transitionslides.cpp
+void slideEffect(Canvas& c, double t, const Args& a);
+void centreSlideEffect(Canvas& c, double t, const Args& a);
+void quadSlideEffect(Canvas& c, double t, const Args& a);
+// transitionwipes.cpp
+void wipeEffect(Canvas& c, double t, const Args& a);
+void cornerRectEffect(Canvas& c, double t, const Args& a);
+void boxEffect(Canvas& c, double t, const Args& a);
+void blindsEffect(Canvas& c, double t, const Args& a);
+void diagonalWipeEffect(Canvas& c, double t, const Args& a);
+void clockEffect(Canvas& c, double t, const Args& a);
+// transitionscales.cpp
+void scaleEffect(Canvas& c, double t, const Args& a);
+void quadScaleEffect(Canvas& c, double t, const Args& a);
+// transitionfolds.cpp
+void foldEffect(Canvas& c, double t, const Args& a);
+// transitionshapes.cpp
+void shapeEffect(Canvas& c, double t, const Args& a);
+void spiralEffect(Canvas& c, double t, const Args& a);
+// transitionskips.cpp
+void skipEffect(Canvas& c, double t, const Args& a);
+// transitionscatters.cpp
+void windEffect(Canvas& c, double t, const Args& a);
+void pourEffect(Canvas& c, double t, const Args& a);
+void dissolveEffect(Canvas& c, double t, const Args& a);
+// transitionwholeframes.cpp
+void replaceEffect(Canvas& c, double t, const Args& a);
+void cutThroughBlackEffect(Canvas& c, double t, const Args& a);
+void fadeThroughBlackEffect(Canvas& c, double t, const Args& a);
+
+} // namespace transition
+} // namespace gd

@@ -1,0 +1,266 @@
+// The layered engine: axis tables and the per-frame composition of up to two
+// layers over a base.
+
+#include "effects/transitionkit.h"
+
+namespace gd::transition {
+
+namespace {
+
+struct Layer {
+    Source source;
+    int* cols;
+    int* rows;
+};
+
+void buildSegments(Canvas& c, const Layer* layers, int count, int key)
+{
+    Scratch& s = c.scratch;
+    auto& segs = s.segments[key];
+    segs.clear();
+    // what each column shows: layer (-1 base) and source column with shade bit
+    s.segLayer.resize(size_t(c.w));
+    s.segSource.resize(size_t(c.w));
+    for (int x = 0; x < c.w; ++x) {
+        int layer = -1;
+        int src = x;
+        for (int l = 0; l < count; ++l) {
+            if ((key & (1 << l)) && layers[l].cols[x] >= 0) {
+                layer = l;
+                src = layers[l].cols[x];
+                break;
+            }
+        }
+        s.segLayer[size_t(x)] = layer;
+        s.segSource[size_t(x)] = src;
+    }
+    // maximal contiguous pieces; short ones of one layer merge into gathers
+    constexpr int ShortPiece = 8;
+    bool gather = false;
+    int x = 0;
+    while (x < c.w) {
+        const int layer = s.segLayer[size_t(x)];
+        const int first = s.segSource[size_t(x)];
+        int end = x + 1;
+        while (end < c.w && s.segLayer[size_t(end)] == layer && s.segSource[size_t(end)] == first + (end - x))
+            ++end;
+        const bool shaded = (first & ShadeBit) != 0;
+        if (layer >= 0 && end - x < ShortPiece) {
+            // extend a gather over further short pieces of the same layer and shade
+            int g = end;
+            while (g < c.w && s.segLayer[size_t(g)] == layer && ((s.segSource[size_t(g)] & ShadeBit) != 0) == shaded) {
+                int run = g + 1;
+                while (run < c.w && s.segLayer[size_t(run)] == layer
+                       && s.segSource[size_t(run)] == s.segSource[size_t(g)] + (run - g))
+                    ++run;
+                if (run - g >= ShortPiece)
+                    break;
+                g = run;
+            }
+            if (!segs.empty() && segs.back().layer == layer && segs.back().srcX0 < 0 && segs.back().shaded == shaded
+                && segs.back().x0 + segs.back().n == x) {
+                segs.back().n += g - x;
+            } else {
+                segs.push_back({x, g - x, layer, -1, shaded});
+            }
+            gather = true;
+            x = g;
+            continue;
+        }
+        segs.push_back({x, end - x, layer, layer < 0 ? x : (first & IndexMask), shaded});
+        x = end;
+    }
+    s.segmentsBuilt[key] = true;
+    s.segmentsGather[key] = gather;
+}
+
+
+void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
+{
+    Scratch& s = c.scratch;
+    for (bool& b : s.segmentsBuilt)
+        b = false;
+    int prevKey = -1;
+    int prevRows[2] = {-2, -2};
+    for (int y = 0; y < c.h; ++y) {
+        int key = 0;
+        int rowSrc[2] = {-1, -1};
+        bool rowShade[2] = {false, false};
+        int rowValue[2] = {-2, -2};
+        for (int l = 0; l < count; ++l) {
+            const int v = layers[l].rows[y];
+            rowValue[l] = v;
+            if (v >= 0) {
+                key |= 1 << l;
+                rowSrc[l] = v & IndexMask;
+                rowShade[l] = (v & ShadeBit) != 0;
+            }
+        }
+        if (!s.segmentsBuilt[key])
+            buildSegments(c, layers, count, key);
+        Pixel* dst = c.outRow(y);
+        // Scaled pictures repeat source rows: a gathered run that the row
+        // above drew from the same source row is copied from there.
+        const bool sameAsAbove = key == prevKey && s.segmentsGather[key];
+        for (const Scratch::Segment& seg : s.segments[key]) {
+            Pixel* d = dst + seg.x0;
+            if (seg.layer < 0) {
+                if (base == Source::Background)
+                    fillPixels(d, seg.n, c.background);
+                else
+                    std::memcpy(d, c.row(base, y) + seg.x0, size_t(seg.n) * sizeof(Pixel));
+                continue;
+            }
+            const Layer& layer = layers[seg.layer];
+            const Pixel* src = c.row(layer.source, rowSrc[seg.layer]);
+            const bool shaded = seg.shaded || rowShade[seg.layer];
+            if (seg.srcX0 >= 0) {
+                if (shaded) {
+                    for (int i = 0; i < seg.n; ++i)
+                        d[i] = shade(src[seg.srcX0 + i]);
+                } else {
+                    std::memcpy(d, src + seg.srcX0, size_t(seg.n) * sizeof(Pixel));
+                }
+            } else if (sameAsAbove && rowValue[seg.layer] == prevRows[seg.layer]) {
+                std::memcpy(d, c.outRow(y - 1) + seg.x0, size_t(seg.n) * sizeof(Pixel));
+            } else {
+                const int* cols = layer.cols + seg.x0;
+                if (shaded) {
+                    for (int i = 0; i < seg.n; ++i)
+                        d[i] = shade(src[cols[i] & IndexMask]);
+                } else {
+                    for (int i = 0; i < seg.n; ++i)
+                        d[i] = src[cols[i] & IndexMask];
+                }
+            }
+        }
+        prevKey = key;
+        prevRows[0] = rowValue[0];
+        prevRows[1] = rowValue[1];
+    }
+}
+
+} // namespace
+
+void copyFrame(Canvas& c, Source s)
+{
+    for (int y = 0; y < c.h; ++y)
+        std::memcpy(c.outRow(y), c.row(s, y), size_t(c.w) * sizeof(Pixel));
+}
+
+// Where a picture moving along d (+1 towards the high end, -1 towards the low
+// end, 0 not at all) stands at t. Entering: it slides in from the far side;
+// leaving: it slides out.
+void slideAxis(Axis ax, double t, int d, bool entering)
+{
+    const int L = ax.n;
+    const int o = roundToInt(t * L);
+    if (d == 0)
+        ax.identity(0, L);
+    else if (entering)
+        d > 0 ? ax.shift(0, o, L - o) : ax.shift(L - o, L, 0);
+    else
+        d > 0 ? ax.shift(o, L, 0) : ax.shift(0, L - o, o);
+}
+
+// Two halves of an axis moving towards or away from the centre, each showing
+// its own half of the picture.
+void halvesSlideAxis(Axis ax, double t, bool entering, bool inward)
+{
+    const int L = ax.n;
+    const int c = L / 2;
+    const int o1 = roundToInt(t * c);
+    const int o2 = roundToInt(t * (L - c));
+    if (entering && inward) {
+        ax.shift(0, o1, c - o1, 0, c);
+        ax.shift(L - o2, L, c, c, L);
+    } else if (entering) {
+        ax.shift(c - o1, c, 0, 0, c);
+        ax.shift(c, c + o2, L - o2, c, L);
+    } else if (inward) {
+        ax.shift(o1, c, 0, 0, c);
+        ax.shift(c, L - o2, c + o2, c, L);
+    } else {
+        ax.shift(0, c - o1, o1, 0, c);
+        ax.shift(c + o2, L, c, c, L);
+    }
+}
+
+void scaleAxis(Axis ax, double t, Size size, int anchor)
+{
+    const int L = ax.n;
+    double f = 1;
+    switch (size) {
+    case Size::Full: f = 1; break;
+    case Size::Grow: f = t; break;
+    case Size::Shrink: f = 1 - t; break;
+    case Size::Magnify: f = 1 + 2 * t; break;
+    case Size::Settle: f = 1 + 2 * (1 - t); break;
+    }
+    const int len = roundToInt(f * L);
+    const int a = anchor == 0 ? 0 : anchor == 1 ? L - len : (L - len) / 2;
+    ax.scale(a, a + len, 0, L);
+}
+
+void foldAxis(Axis ax, double t, Fold kind)
+{
+    const int L = ax.n;
+    const int c = L / 2;
+    switch (kind) {
+    case Fold::Forward:
+        foldRun(ax, L, t, [](int u) { return u; });
+        break;
+    case Fold::Backward:
+        foldRun(ax, L, t, [L](int u) { return L - 1 - u; });
+        break;
+    case Fold::ToCentre:
+        foldRun(ax, c, t, [](int u) { return u; });
+        foldRun(ax, L - c, t, [L](int u) { return L - 1 - u; });
+        break;
+    case Fold::FromCentre:
+        foldRun(ax, c, t, [c](int u) { return c - 1 - u; });
+        foldRun(ax, L - c, t, [c](int u) { return c + u; });
+        break;
+    }
+}
+
+Fold oppositeFold(Fold f)
+{
+    switch (f) {
+    case Fold::Forward: return Fold::Backward;
+    case Fold::Backward: return Fold::Forward;
+    case Fold::ToCentre: return Fold::FromCentre;
+    case Fold::FromCentre: return Fold::ToCentre;
+    }
+    return f;
+}
+
+
+Tables tables(Canvas& c)
+{
+    Scratch& s = c.scratch;
+    Tables tb;
+    for (int l = 0; l < 2; ++l) {
+        s.cols[l].resize(size_t(c.w));
+        s.rows[l].resize(size_t(c.h));
+        tb.cols[l] = Axis{s.cols[l].data(), c.w};
+        tb.rows[l] = Axis{s.rows[l].data(), c.h};
+        tb.cols[l].clear();
+        tb.rows[l].clear();
+    }
+    return tb;
+}
+
+void compose(Canvas& c, Tables& tb, Source top, Source base)
+{
+    Layer layer{top, tb.cols[0].m, tb.rows[0].m};
+    composeLayers(c, &layer, 1, base);
+}
+
+void compose2(Canvas& c, Tables& tb, Source top, Source second, Source base)
+{
+    Layer layers[2] = {{top, tb.cols[0].m, tb.rows[0].m}, {second, tb.cols[1].m, tb.rows[1].m}};
+    composeLayers(c, layers, 2, base);
+}
+
+} // namespace gd::transition
