@@ -77,6 +77,7 @@ bool QtMediaPlayer::open()
         return false;
     }
     createPlayer();
+    m_loading.start();
     m_player->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
     return !m_failed;
 }
@@ -139,6 +140,7 @@ void QtMediaPlayer::close()
     m_error.clear();
     m_endPosition = -1;
     m_frameSize = QSize();
+    m_loading.invalidate();
     if (m_player) {
         m_player->stop();
         m_player->setSource(QUrl());
@@ -151,19 +153,27 @@ MediaPlayer::Status QtMediaPlayer::status() const
         return Status::Closed;
     if (m_failed)
         return Status::Failed;
+    const bool overdue = m_loading.isValid() && m_loading.elapsed() > LoadLimitMs;
     switch (m_player->mediaStatus()) {
     case QMediaPlayer::NoMedia:
     case QMediaPlayer::LoadingMedia:
-        return Status::Loading;
+        return overdue ? Status::Failed : Status::Loading;
     case QMediaPlayer::InvalidMedia:
         return Status::Failed;
     default:
         break;
     }
-    // Loaded, but some streams tell their duration only later.
+    // Loaded, but some streams tell their duration only later (while playing).
     if (m_player->duration() <= 0 && m_endPosition < 0)
         return Status::Loading;
     return Status::Ready;
+}
+
+QString QtMediaPlayer::errorString() const
+{
+    if (m_error.isEmpty() && status() == Status::Failed)
+        return QStringLiteral("the file did not load within %1 s").arg(LoadLimitMs / 1000);
+    return m_error;
 }
 
 bool QtMediaPlayer::isPlaying() const

@@ -2,6 +2,7 @@
 
 #include "platform/mediaplayer.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 class QAudioOutput;
@@ -30,7 +31,7 @@ public:
     qint64 position() const override;
     qint64 length() const override;
     QString backendName() const override { return status() == Status::Closed ? QString() : QStringLiteral("gstreamer"); }
-    QString errorString() const override { return m_error; }
+    QString errorString() const override;
     QWidget* displayWidget() override;
     void setDisplayRect(const QRect& rect) override;
     bool hasVideo() const override;
@@ -53,6 +54,10 @@ private:
     QRect m_displayRect;
     QVideoSink* m_sink = nullptr; // without a display widget: only to learn the picture size
     QSize m_frameSize;
+    // GStreamer may never settle on a damaged file; past this a file that is
+    // still loading counts as failed, so a playlist goes on.
+    static constexpr qint64 LoadLimitMs = 8000;
+    QElapsedTimer m_loading;
 };
 
 } // namespace gd
