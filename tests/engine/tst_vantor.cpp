@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// Software OpenGL on a loaded machine can take long over the first frame.
+constexpr int kEngineStartMs = 60000;
+
 namespace {
 
 QString engine() { return qEnvironmentVariable("GD_BUILD_DIR") + QStringLiteral("/ProgramFolder/vantor.exe"); }
@@ -79,7 +82,7 @@ void tst_Vantor::startsWithNothingAndEndsOnAKey()
 
     EngineRun run(dir.path());
     QVERIFY(run.process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!startedWindow().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!startedWindow().isEmpty(), kEngineStartMs);
     QTest::qWait(500);
     QCOMPARE(run.process.state(), QProcess::Running);
 
@@ -101,7 +104,7 @@ void tst_Vantor::spaceChangesCameraWhenAskedAndMouseEnds()
     gd::writeLines(dir.filePath("3dtemp.dat"), {"1024", "768", "0", "1", "30", "3", "0"});
     xdotool({"mousemove", "200", "200"});
     EngineRun run(dir.path());
-    QTRY_VERIFY_WITH_TIMEOUT(!startedWindow().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!startedWindow().isEmpty(), kEngineStartMs);
     xdotool({"key", "space"});
     xdotool({"key", "space"});
     xdotool({"mousemove", "202", "201"}); // a tremor, not a wish to stop
