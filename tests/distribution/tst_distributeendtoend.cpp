@@ -8,15 +8,21 @@
 #include "project/projectfile.h"
 
 #include <QDirIterator>
-#include <QSet>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QImage>
 #include <QProcess>
+#include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
+
 using namespace gd;
+
+// What the installed saver of each kind shows.
+enum class Shows { FirstSlide, Engine, MovingMovie, Video };
+Q_DECLARE_METATYPE(Shows)
 
 namespace {
 
@@ -72,7 +78,7 @@ QStringList filesUnder(const QString& folder)
     return files;
 }
 
-bool near(const QColor& a, const QColor& b, int tolerance = 40)
+bool nearColour(const QColor& a, const QColor& b, int tolerance = 40)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
            && std::abs(a.blue() - b.blue()) <= tolerance;
@@ -95,6 +101,31 @@ int coloursAcross(const QImage& shot)
     return colours.size();
 }
 
+bool hasPixel(const QImage& shot, bool (*wanted)(const QColor&))
+{
+    for (int y = 0; y < shot.height(); y += 4)
+        for (int x = 0; x < shot.width(); x += 4)
+            if (wanted(shot.pixelColor(x, y)))
+                return true;
+    return false;
+}
+
+bool isGreen(const QColor& c)
+{
+    return c.green() > 150 && c.red() < 90 && c.blue() < 90;
+}
+
+bool isYellow(const QColor& c)
+{
+    return c.red() > 150 && c.green() > 150 && c.blue() < 90;
+}
+
+// The 3D engine shows a top-level window titled "Started" while it runs.
+bool engineRunning()
+{
+    return WindowFinder::instance().topLevelWindowExists(QStringLiteral("Started"));
+}
+
 bool savePicture(const QString& path, const QColor& colour)
 {
     QImage picture(320, 240, QImage::Format_RGB32);
@@ -106,16 +137,9 @@ bool savePicture(const QString& path, const QColor& colour)
 void clickScreenCentre()
 {
     const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
-    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()),
-                                                  QString::number(centre.y()), "click", "1"});
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
 }
-
-} // namespace
-
-enum class Shows { FirstSlide, Engine, MovingMovie, Video };
-Q_DECLARE_METATYPE(Shows)
-
-namespace {
 
 } // namespace
 
@@ -201,7 +225,8 @@ void tst_DistributeEndToEnd::fromProjectToUninstall()
     case Shows::Engine:
         QVERIFY2(QFileInfo(dataFolder + "/vantor.exe").isExecutable(), qPrintable(data.join(", ")));
         QVERIFY(data.contains("3dtemp.dat"));
-        QVERIFY(!QDir(dataFolder + "/textures").entryList(QDir::Files).isEmpty());
+        QVERIFY(QFileInfo::exists(dataFolder + "/temp_photos/1.jpg"));
+        QVERIFY(QFileInfo::exists(dataFolder + "/temp_photos/2.jpg"));
         break;
     case Shows::MovingMovie:
         QVERIFY(data.contains("movie.swf"));
@@ -225,29 +250,41 @@ void tst_DistributeEndToEnd::fromProjectToUninstall()
     switch (shows) {
     case Shows::FirstSlide:
         // The first slide, red, stretched over the screen.
-        shown = QTest::qWaitFor([&] { return near(grabScreen().pixelColor(centre), Qt::red, 55); }, 30000);
+        shown =
+            QTest::qWaitFor([&] { return nearColour(grabScreen().pixelColor(centre), Qt::red, 55); }, 30000);
         break;
     case Shows::Engine:
-        // The saver starts the engine in its DataFolder; once the engine has
+        // The saver starts the engine in its DataFolder, which shows the
+        // project's textures (green and yellow objects); once the engine has
         // gone, the saver goes too.
-        shown = QTest::qWaitFor([] { return WindowFinder::instance().topLevelWindowExists("Started"); }, 60000);
+        shown = QTest::qWaitFor([] { return engineRunning(); }, 60000)
+                && QTest::qWaitFor(
+                    [] {
+                        const QImage shot = grabScreen();
+                        return hasPixel(shot, isGreen) && hasPixel(shot, isYellow);
+                    },
+                    30000);
         if (shown) {
-            QTest::qWaitFor([&] {
-                clickScreenCentre();
-                return !WindowFinder::instance().topLevelWindowExists("Started");
-            }, 30000);
+            QTest::qWaitFor(
+                [&] {
+                    clickScreenCentre();
+                    return !engineRunning();
+                },
+                30000);
             endedWithEngine = running.waitForFinished(30000);
         }
         break;
     case Shows::MovingMovie:
-        // The movie's background fills the stage and its square moves.
+        // The movie's background fills the stage and its square moves: two
+        // grabs a second apart both show the movie and differ.
         shown = QTest::qWaitFor(
             [&] {
+                const QPoint onStage(screen->geometry().width() / 10, centre.y());
                 const QImage before = grabScreen();
                 QTest::qWait(1000);
                 const QImage after = grabScreen();
-                return before != after && near(after.pixelColor(screen->geometry().width() / 10, centre.y()),
-                                               movie.background, 30);
+                return nearColour(before.pixelColor(onStage), movie.background, 30)
+                       && nearColour(after.pixelColor(onStage), movie.background, 30) && before != after;
             },
             60000);
         break;
@@ -257,8 +294,8 @@ void tst_DistributeEndToEnd::fromProjectToUninstall()
         break;
     }
     const bool stillRunning = running.state() == QProcess::Running;
-    if (stillRunning && shows == Shows::Engine)
-        clickScreenCentre();
+    if (shows == Shows::Engine && engineRunning())
+        clickScreenCentre(); // leave no engine behind a failed check
     running.kill();
     running.waitForFinished();
     QVERIFY2(shown, running.readAllStandardError().constData());
