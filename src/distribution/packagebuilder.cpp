@@ -163,6 +163,13 @@ void PackageBuilder::startCompiler()
         m_compilerExited = true;
         m_compilerExitCode = exitCode;
         m_compilerCrashed = status == QProcess::CrashExit;
+        // The compiler has exited, so the installer cannot grow any more: its
+        // size now and at a tick right after is the stable size of two
+        // observations, without waiting a whole timer interval for it.
+        const QFileInfo installer(m_plan.InstallerPath);
+        if (installer.exists())
+            m_lastInstallerSize = installer.size();
+        QTimer::singleShot(0, this, &PackageBuilder::tick);
     });
     connect(compiler, &QProcess::errorOccurred, this, [this, compiler](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
