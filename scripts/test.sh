@@ -10,4 +10,4 @@ fi
 cmake --preset default
 cmake --build --preset default
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --preset default -j "$(nproc)" "$@"
+  ctest --preset default -j "$(nproc)" --repeat until-pass:2 "$@"

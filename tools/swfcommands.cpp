@@ -47,7 +47,7 @@ int runMake(const QStringList& args)
     static const char* const usage =
         "usage: swf make OUT [--compress none|zlib|lzma] [--version N] [--size WxH] [--rate R] [--frames N] "
         "[--background #rrggbb|none] [--stop FRAME]";
-    gd::SwfMovieSpec spec;
+    gd::SwfMovieOptions movieOptions;
     QString out;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& option = args[i];
@@ -63,34 +63,34 @@ int runMake(const QStringList& args)
         bool ok = true;
         if (option == QLatin1String("--compress")) {
             if (value == QLatin1String("none"))
-                spec.compression = gd::SwfMovieSpec::Compression::None;
+                movieOptions.compression = gd::SwfMovieOptions::Compression::None;
             else if (value == QLatin1String("zlib"))
-                spec.compression = gd::SwfMovieSpec::Compression::Zlib;
+                movieOptions.compression = gd::SwfMovieOptions::Compression::Zlib;
             else if (value == QLatin1String("lzma"))
-                spec.compression = gd::SwfMovieSpec::Compression::Lzma;
+                movieOptions.compression = gd::SwfMovieOptions::Compression::Lzma;
             else
                 ok = false;
         } else if (option == QLatin1String("--version")) {
-            spec.version = value.toInt(&ok);
-            ok = ok && spec.version >= 1 && spec.version <= 255;
+            movieOptions.version = value.toInt(&ok);
+            ok = ok && movieOptions.version >= 1 && movieOptions.version <= 255;
         } else if (option == QLatin1String("--size")) {
             static const QRegularExpression pattern(QStringLiteral("^([1-9][0-9]{0,3})x([1-9][0-9]{0,3})$"));
             const QRegularExpressionMatch match = pattern.match(value);
             ok = match.hasMatch();
             if (ok)
-                spec.stage = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+                movieOptions.stage = QSize(match.captured(1).toInt(), match.captured(2).toInt());
         } else if (option == QLatin1String("--rate")) {
-            spec.frameRate = value.toDouble(&ok);
-            ok = ok && spec.frameRate > 0 && spec.frameRate < 256;
+            movieOptions.frameRate = value.toDouble(&ok);
+            ok = ok && movieOptions.frameRate > 0 && movieOptions.frameRate < 256;
         } else if (option == QLatin1String("--frames")) {
-            spec.frames = value.toInt(&ok);
-            ok = ok && spec.frames >= 1 && spec.frames <= 65535;
+            movieOptions.frames = value.toInt(&ok);
+            ok = ok && movieOptions.frames >= 1 && movieOptions.frames <= 65535;
         } else if (option == QLatin1String("--background")) {
-            spec.background = value == QLatin1String("none") ? QColor() : QColor::fromString(value);
-            ok = value == QLatin1String("none") || spec.background.isValid();
+            movieOptions.background = value == QLatin1String("none") ? QColor() : QColor::fromString(value);
+            ok = value == QLatin1String("none") || movieOptions.background.isValid();
         } else if (option == QLatin1String("--stop")) {
-            spec.stopFrame = value.toInt(&ok);
-            ok = ok && spec.stopFrame >= 0;
+            movieOptions.stopFrame = value.toInt(&ok);
+            ok = ok && movieOptions.stopFrame >= 0;
         } else {
             return gd::tool::usageError(QStringLiteral("unknown option %1").arg(option));
         }
@@ -100,7 +100,7 @@ int runMake(const QStringList& args)
     if (out.isEmpty())
         return gd::tool::usageError(QString::fromLatin1(usage));
     QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(gd::writeSwfMovie(spec)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(gd::writeSwfMovie(movieOptions)) < 0 || !file.commit())
         return fail(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
     return gd::tool::ExitOk;
 }

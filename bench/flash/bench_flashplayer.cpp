@@ -62,12 +62,12 @@ int squareLeft(const QImage& image, QRgb colour)
     return -1;
 }
 
-QString writeMovie(const QTemporaryDir& dir, const QString& name, const SwfMovieSpec& spec)
+QString writeMovie(const QTemporaryDir& dir, const QString& name, const SwfMovieOptions& movieOptions)
 {
     const QString path = dir.filePath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
-        file.write(writeSwfMovie(spec));
+        file.write(writeSwfMovie(movieOptions));
     return path;
 }
 
@@ -96,9 +96,9 @@ int main(int argc, char* argv[])
 
     // Start-up of the player and the first movie (cold), then movie starts
     // in the loaded player, alternating two movies of different colours.
-    SwfMovieSpec a;
+    SwfMovieOptions a;
     a.background = QColor(0x20, 0x40, 0x80);
-    SwfMovieSpec b;
+    SwfMovieOptions b;
     b.background = QColor(0x80, 0x40, 0x20);
     const QString movies[] = {writeMovie(dir, "a.swf", a), writeMovie(dir, "b.swf", b)};
     const QRgb colours[] = {a.background.rgb(), b.background.rgb()};
@@ -120,7 +120,7 @@ int main(int argc, char* argv[])
 
     // Frame rate at the screen's size: 24 fps, the square crossing the stage
     // in 480 frames (20 s).
-    SwfMovieSpec moving;
+    SwfMovieOptions moving;
     moving.frameRate = 24;
     moving.frames = 480;
     moving.stage = QSize(1920, 1080);

@@ -73,13 +73,13 @@ void Scene3DPage::createTextureGroup()
         {"Move down", "moveDownButton", QStyle::SP_ArrowDown, 136, &Scene3DPage::moveDownClick},
         {"Edit picture", "editPictureButton", QStyle::SP_FileDialogDetailedView, 164, &Scene3DPage::editPictureClick},
     };
-    for (const auto& spec : buttons) {
-        auto* button = new QPushButton(style()->standardIcon(spec.picture), QString::fromLatin1(spec.caption), group);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setGeometry(214, spec.top, 112, 26);
+    for (const auto& place : buttons) {
+        auto* button = new QPushButton(style()->standardIcon(place.picture), QString::fromLatin1(place.caption), group);
+        button->setObjectName(QString::fromLatin1(place.name));
+        button->setGeometry(214, place.top, 112, 26);
         button->setFocusPolicy(Qt::TabFocus);
         connect(button, &QPushButton::clicked, this,
-                [this, command = spec.command, name = spec.caption] { runGuarded(name, [&] { (this->*command)(); }); });
+                [this, command = place.command, name = place.caption] { runGuarded(name, [&] { (this->*command)(); }); });
     }
 
     auto* previewGroup = new QGroupBox(QStringLiteral(" Texture preview"), group);

@@ -115,14 +115,14 @@ void SlideShowPage::createSlideControls()
         {"Edit slide", "editSlideButton", QStyle::SP_FileDialogDetailedView, &SlideShowPage::editSlideClick},
     };
     int top = kButtonsTop;
-    for (const auto& spec : buttons) {
-        auto* button = new QPushButton(style()->standardIcon(spec.picture), QString::fromLatin1(spec.caption), this);
-        button->setObjectName(QString::fromLatin1(spec.name));
+    for (const auto& place : buttons) {
+        auto* button = new QPushButton(style()->standardIcon(place.picture), QString::fromLatin1(place.caption), this);
+        button->setObjectName(QString::fromLatin1(place.name));
         button->setGeometry(kButtonsLeft, top, kButtonWidth, kButtonHeight);
         button->setFocusPolicy(Qt::TabFocus);
-        const auto command = spec.command;
+        const auto command = place.command;
         connect(button, &QPushButton::clicked, this,
-                [this, command, name = spec.caption] { runGuarded(name, [&] { (this->*command)(); }); });
+                [this, command, name = place.caption] { runGuarded(name, [&] { (this->*command)(); }); });
         m_buttons << button;
         top += kButtonPitch;
     }

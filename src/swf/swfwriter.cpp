@@ -178,26 +178,26 @@ QByteArray lzmaCompress(const QByteArray& data)
 
 } // namespace
 
-QByteArray writeSwfMovie(const SwfMovieSpec& spec)
+QByteArray writeSwfMovie(const SwfMovieOptions& movieOptions)
 {
-    const qint32 stageW = spec.stage.width() * 20;
-    const qint32 stageH = spec.stage.height() * 20;
-    const qint32 side = spec.shapeSide * 20;
+    const qint32 stageW = movieOptions.stage.width() * 20;
+    const qint32 stageH = movieOptions.stage.height() * 20;
+    const qint32 side = movieOptions.shapeSide * 20;
 
     QByteArray body = rect(0, stageW, 0, stageH);
-    const int rate = int(spec.frameRate * 256 + 0.5);
+    const int rate = int(movieOptions.frameRate * 256 + 0.5);
     body.append(char(rate & 0xff));
     body.append(char((rate >> 8) & 0xff));
-    u16(body, spec.frames);
-    if (spec.version >= 8)
+    u16(body, movieOptions.frames);
+    if (movieOptions.version >= 8)
         tag(body, 69, QByteArray(4, '\0')); // FileAttributes: ActionScript 1/2, local files only
-    if (spec.background.isValid())
-        tag(body, 9, rgb(spec.background));
-    tag(body, 2, defineSquare(1, side, spec.shapeColour));
-    for (int frame = 1; frame <= spec.frames; ++frame) {
+    if (movieOptions.background.isValid())
+        tag(body, 9, rgb(movieOptions.background));
+    tag(body, 2, defineSquare(1, side, movieOptions.shapeColour));
+    for (int frame = 1; frame <= movieOptions.frames; ++frame) {
         // The square travels from the left edge to the right one, halfway down.
         const qint32 span = std::max(0, stageW - side);
-        const qint32 x = spec.frames > 1 ? qint32(qint64(span) * (frame - 1) / (spec.frames - 1)) : 0;
+        const qint32 x = movieOptions.frames > 1 ? qint32(qint64(span) * (frame - 1) / (movieOptions.frames - 1)) : 0;
         const qint32 y = (stageH - side) / 2;
         QByteArray place;
         place.append(char(frame == 1 ? 0x06 : 0x05)); // matrix + (character | move)
@@ -206,9 +206,9 @@ QByteArray writeSwfMovie(const SwfMovieSpec& spec)
             u16(place, 1);                             // character id
         place.append(translation(x, y));
         tag(body, 26, place); // PlaceObject2
-        if (frame == 1 && !spec.firstFrameActions.isEmpty())
-            tag(body, 12, spec.firstFrameActions + QByteArray(1, '\0'));
-        if (frame == spec.stopFrame)
+        if (frame == 1 && !movieOptions.firstFrameActions.isEmpty())
+            tag(body, 12, movieOptions.firstFrameActions + QByteArray(1, '\0'));
+        if (frame == movieOptions.stopFrame)
             tag(body, 12, QByteArray("\x07\x00", 2)); // DoAction: Stop, end
         tag(body, 1, QByteArray()); // ShowFrame
     }
@@ -216,22 +216,22 @@ QByteArray writeSwfMovie(const SwfMovieSpec& spec)
 
     QByteArray out;
     const quint32 fileLength = quint32(8 + body.size());
-    switch (spec.compression) {
-    case SwfMovieSpec::Compression::None:
+    switch (movieOptions.compression) {
+    case SwfMovieOptions::Compression::None:
         out = "FWS";
         break;
-    case SwfMovieSpec::Compression::Zlib:
+    case SwfMovieOptions::Compression::Zlib:
         out = "CWS";
         break;
-    case SwfMovieSpec::Compression::Lzma:
+    case SwfMovieOptions::Compression::Lzma:
         out = "ZWS";
         break;
     }
-    out.append(char(spec.version));
+    out.append(char(movieOptions.version));
     u32(out, fileLength);
-    if (spec.compression == SwfMovieSpec::Compression::None) {
+    if (movieOptions.compression == SwfMovieOptions::Compression::None) {
         out.append(body);
-    } else if (spec.compression == SwfMovieSpec::Compression::Zlib) {
+    } else if (movieOptions.compression == SwfMovieOptions::Compression::Zlib) {
         out.append(zlibCompress(body));
     } else {
         const QByteArray lzma = lzmaCompress(body);

@@ -9,7 +9,7 @@ namespace gd {
 // Writes small Flash movies of our own for tests, benchmarks and trying the
 // player: a background colour and a square moved across the stage, one step
 // per frame, optionally stopping on a chosen frame.
-struct SwfMovieSpec {
+struct SwfMovieOptions {
     enum class Compression { None, Zlib, Lzma };
     Compression compression = Compression::None;
     int version = 10;
@@ -23,6 +23,6 @@ struct SwfMovieSpec {
     QByteArray firstFrameActions; // raw ActionScript 1 actions run in frame 1 (end marker added)
 };
 
-QByteArray writeSwfMovie(const SwfMovieSpec& spec);
+QByteArray writeSwfMovie(const SwfMovieOptions& movieOptions);
 
 } // namespace gd

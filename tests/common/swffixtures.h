@@ -19,9 +19,9 @@ inline QString writeFixture(const QString& folder, const QString& name, const QB
     return path;
 }
 
-inline QString writeMovieFixture(const QString& folder, const QString& name, const SwfMovieSpec& spec)
+inline QString writeMovieFixture(const QString& folder, const QString& name, const SwfMovieOptions& movieOptions)
 {
-    return writeFixture(folder, name, writeSwfMovie(spec));
+    return writeFixture(folder, name, writeSwfMovie(movieOptions));
 }
 
 } // namespace gd::test

@@ -173,7 +173,7 @@ void tst_DistributeEndToEnd::fromProjectToUninstall()
 
     // A small project of the kind, with fixtures of our own making.
     ProjectDocument d = ProjectDocument::atProgramStart();
-    SwfMovieSpec movie;
+    SwfMovieOptions movie;
     movie.frames = 48;
     movie.background = QColor(0x33, 0x66, 0x99);
     switch (shows) {

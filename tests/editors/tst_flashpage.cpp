@@ -50,14 +50,14 @@ void TestFlashPage::openDescribesTheMovie_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("tail"); // the lines after the path
 
-    SwfMovieSpec spec;
-    spec.frames = 37;
-    spec.version = 8;
-    const QByteArray plain = writeSwfMovie(spec);
-    spec.compression = SwfMovieSpec::Compression::Zlib;
-    spec.frames = 1200;
-    spec.version = 9;
-    QByteArray large = writeSwfMovie(spec);
+    SwfMovieOptions movieOptions;
+    movieOptions.frames = 37;
+    movieOptions.version = 8;
+    const QByteArray plain = writeSwfMovie(movieOptions);
+    movieOptions.compression = SwfMovieOptions::Compression::Zlib;
+    movieOptions.frames = 1200;
+    movieOptions.version = 9;
+    QByteArray large = writeSwfMovie(movieOptions);
     QTest::newRow("plain movie") << plain
                                  << QStringList{QStringLiteral("File size: %1 Kb.").arg(qRound(plain.size() / 1024.0)),
                                                 "Frames number: 37", "Flash version: 8"};
@@ -90,7 +90,7 @@ void TestFlashPage::openDescribesTheMovie()
 void TestFlashPage::cancelKeepsTheBox()
 {
     test::ScriptedDialogs dialogs;
-    const QString path = test::writeFixture(m_dir.path(), QStringLiteral("a.swf"), writeSwfMovie(SwfMovieSpec{}));
+    const QString path = test::writeFixture(m_dir.path(), QStringLiteral("a.swf"), writeSwfMovie(SwfMovieOptions{}));
     dialogs.fileAnswers << path << QString();
     m_page->SeSkinButton1Click();
     const QStringList before = m_page->infoLines();
@@ -103,7 +103,7 @@ void TestFlashPage::closeEmptiesTheBoxAndDisablesTryOut()
 {
     test::ScriptedDialogs dialogs;
     test::RecordingShell shell;
-    dialogs.fileAnswers << test::writeFixture(m_dir.path(), QStringLiteral("a.swf"), writeSwfMovie(SwfMovieSpec{}));
+    dialogs.fileAnswers << test::writeFixture(m_dir.path(), QStringLiteral("a.swf"), writeSwfMovie(SwfMovieOptions{}));
     m_page->SeSkinButton1Click();
     m_page->SeSkinButton2Click();
     QVERIFY(m_page->infoLines().isEmpty());
@@ -117,7 +117,7 @@ void TestFlashPage::closeEmptiesTheBoxAndDisablesTryOut()
     QVERIFY(!m_page->previewPlayer());
 
     // Edit with a movie: "open" on the file, in its folder.
-    dialogs.fileAnswers << test::writeFixture(m_dir.path(), QStringLiteral("b.swf"), writeSwfMovie(SwfMovieSpec{}));
+    dialogs.fileAnswers << test::writeFixture(m_dir.path(), QStringLiteral("b.swf"), writeSwfMovie(SwfMovieOptions{}));
     m_page->SeSkinButton1Click();
     m_page->SeSkinButton3Click();
     QCOMPARE(shell.calls.size(), 1);
@@ -153,9 +153,9 @@ void TestFlashPage::settingsFollowTheDocument()
 
 void TestFlashPage::documentReplacedDescribesAnExistingMovie()
 {
-    SwfMovieSpec spec;
-    spec.frames = 12;
-    m_document.FlashMovie = test::writeFixture(m_dir.path(), QStringLiteral("stored.swf"), writeSwfMovie(spec));
+    SwfMovieOptions movieOptions;
+    movieOptions.frames = 12;
+    m_document.FlashMovie = test::writeFixture(m_dir.path(), QStringLiteral("stored.swf"), writeSwfMovie(movieOptions));
     m_page->documentReplaced();
     QCOMPARE(m_page->infoLines().size(), 4);
     QCOMPARE(m_page->infoLines().at(2), QStringLiteral("Frames number: 12"));
@@ -173,7 +173,7 @@ void TestFlashPage::documentReplacedDescribesAnExistingMovie()
 void TestFlashPage::brokenInstallationIsReportedOnce()
 {
     test::ScriptedDialogs dialogs;
-    dialogs.fileAnswers << test::writeFixture(m_dir.path(), QStringLiteral("a.swf"), writeSwfMovie(SwfMovieSpec{}));
+    dialogs.fileAnswers << test::writeFixture(m_dir.path(), QStringLiteral("a.swf"), writeSwfMovie(SwfMovieOptions{}));
     m_page->SeSkinButton1Click();
     m_page->SeSkinButton4Click();
     QCOMPARE(dialogs.messages.size(), 1);

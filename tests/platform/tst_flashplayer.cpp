@@ -86,18 +86,18 @@ void TestFlashPlayer::initTestCase()
 
 void TestFlashPlayer::playsMovieOnItsBackground()
 {
-    SwfMovieSpec spec;
-    spec.compression = SwfMovieSpec::Compression::Zlib;
-    spec.frameRate = 10;
-    spec.frames = 40;
-    const QString movie = test::writeMovieFixture(m_dir.path(), QStringLiteral("moving.swf"), spec);
+    SwfMovieOptions movieOptions;
+    movieOptions.compression = SwfMovieOptions::Compression::Zlib;
+    movieOptions.frameRate = 10;
+    movieOptions.frames = 40;
+    const QString movie = test::writeMovieFixture(m_dir.path(), QStringLiteral("moving.swf"), movieOptions);
     m_player->setMovie(movie);
     QCOMPARE(m_player->TotalFrames(), 40);
     QCOMPARE(m_player->FlashVersion(), 32);
     m_player->setBackgroundColor(-1);
     m_player->Play();
     QVERIFY(m_player->Playing());
-    QVERIFY2(waitForColour(spec.background.rgb(), 20000), "the movie's background never showed");
+    QVERIFY2(waitForColour(movieOptions.background.rgb(), 20000), "the movie's background never showed");
     const QImage first = grab();
     QTest::qWait(600);
     QVERIFY2(grab() != first, "the square did not move");
@@ -105,33 +105,33 @@ void TestFlashPlayer::playsMovieOnItsBackground()
 
 void TestFlashPlayer::loopOffStaysOnLastFrame()
 {
-    SwfMovieSpec spec;
-    spec.frameRate = 30;
-    spec.frames = 6;
-    spec.background = QColor(0x20, 0x80, 0x20);
-    m_player->setMovie(test::writeMovieFixture(m_dir.path(), QStringLiteral("short.swf"), spec));
+    SwfMovieOptions movieOptions;
+    movieOptions.frameRate = 30;
+    movieOptions.frames = 6;
+    movieOptions.background = QColor(0x20, 0x80, 0x20);
+    m_player->setMovie(test::writeMovieFixture(m_dir.path(), QStringLiteral("short.swf"), movieOptions));
     m_player->setLoop(false);
     m_player->Play();
-    QVERIFY(waitForColour(spec.background.rgb(), 10000));
+    QVERIFY(waitForColour(movieOptions.background.rgb(), 10000));
     QTest::qWait(800); // many times the movie's length
     const QImage settled = grab();
     QTest::qWait(500);
     QCOMPARE(grab(), settled);
     // The last frame has the square at the right edge, halfway down.
     const QRgb atRight = settled.pixel(settled.width() - 5, settled.height() / 2);
-    QCOMPARE(atRight & 0xffffff, spec.shapeColour.rgb() & 0xffffff);
+    QCOMPARE(atRight & 0xffffff, movieOptions.shapeColour.rgb() & 0xffffff);
     m_player->setLoop(true);
 }
 
 void TestFlashPlayer::stopHoldsAndRewindRestarts()
 {
-    SwfMovieSpec spec;
-    spec.frameRate = 10;
-    spec.frames = 50;
-    spec.background = QColor(0x80, 0x20, 0x20);
-    m_player->setMovie(test::writeMovieFixture(m_dir.path(), QStringLiteral("slow.swf"), spec));
+    SwfMovieOptions movieOptions;
+    movieOptions.frameRate = 10;
+    movieOptions.frames = 50;
+    movieOptions.background = QColor(0x80, 0x20, 0x20);
+    m_player->setMovie(test::writeMovieFixture(m_dir.path(), QStringLiteral("slow.swf"), movieOptions));
     m_player->Play();
-    QVERIFY(waitForColour(spec.background.rgb(), 10000));
+    QVERIFY(waitForColour(movieOptions.background.rgb(), 10000));
     QTest::qWait(2500);
     m_player->StopPlay();
     QVERIFY(!m_player->Playing());
@@ -140,12 +140,12 @@ void TestFlashPlayer::stopHoldsAndRewindRestarts()
     QTest::qWait(500);
     QCOMPARE(grab(), held);
     // Rewind while playing: the square goes back towards the left edge.
-    const int heldAt = squareLeft(held, spec.shapeColour.rgb());
+    const int heldAt = squareLeft(held, movieOptions.shapeColour.rgb());
     QVERIFY2(heldAt > 30, qPrintable(QString::number(heldAt)));
     m_player->Play();
     m_player->Rewind();
     QTest::qWait(300);
-    const int rewoundAt = squareLeft(grab(), spec.shapeColour.rgb());
+    const int rewoundAt = squareLeft(grab(), movieOptions.shapeColour.rgb());
     QVERIFY2(rewoundAt >= 0 && rewoundAt < heldAt, qPrintable(QStringLiteral("%1 -> %2").arg(heldAt).arg(rewoundAt)));
 }
 
@@ -161,18 +161,18 @@ void TestFlashPlayer::movieCannotReachTheNetwork()
     actions.append(char(getUrl.size() & 0xff));
     actions.append(char(getUrl.size() >> 8));
     actions.append(getUrl);
-    SwfMovieSpec spec;
-    spec.firstFrameActions = actions;
-    spec.background = QColor(0x10, 0x10, 0x70);
-    m_player->setMovie(test::writeMovieFixture(m_dir.path(), QStringLiteral("network.swf"), spec));
+    SwfMovieOptions movieOptions;
+    movieOptions.firstFrameActions = actions;
+    movieOptions.background = QColor(0x10, 0x10, 0x70);
+    m_player->setMovie(test::writeMovieFixture(m_dir.path(), QStringLiteral("network.swf"), movieOptions));
     m_player->Play();
-    QVERIFY(waitForColour(spec.background.rgb(), 10000));
+    QVERIFY(waitForColour(movieOptions.background.rgb(), 10000));
     QVERIFY(!server.waitForNewConnection(3000));
 }
 
 void TestFlashPlayer::unreadableMovieShowsBackgroundOnly()
 {
-    const QString path = test::writeFixture(m_dir.path(), QStringLiteral("cut.swf"), writeSwfMovie(SwfMovieSpec{}).left(30));
+    const QString path = test::writeFixture(m_dir.path(), QStringLiteral("cut.swf"), writeSwfMovie(SwfMovieOptions{}).left(30));
     m_player->setMovie(path);
     QCOMPARE(m_player->TotalFrames(), 0);
     m_player->Play();

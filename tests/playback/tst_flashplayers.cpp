@@ -33,10 +33,10 @@ private:
 void TestFlashPlayers::initTestCase()
 {
     FlashPlayerLibrary::setSearchFolders({qEnvironmentVariable("GD_FLASH_FOLDER")});
-    SwfMovieSpec spec;
-    spec.frames = 60;
-    spec.compression = SwfMovieSpec::Compression::Zlib;
-    m_movie = test::writeMovieFixture(m_dir.path(), QStringLiteral("movie.swf"), spec);
+    SwfMovieOptions movieOptions;
+    movieOptions.frames = 60;
+    movieOptions.compression = SwfMovieOptions::Compression::Zlib;
+    m_movie = test::writeMovieFixture(m_dir.path(), QStringLiteral("movie.swf"), movieOptions);
     QVERIFY(!m_movie.isEmpty());
 }
 

@@ -31,11 +31,11 @@ void TestSwfCommands::infoDescribesMovies_data()
 {
     QTest::addColumn<int>("compression");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("FWS") << int(SwfMovieSpec::Compression::None)
+    QTest::newRow("FWS") << int(SwfMovieOptions::Compression::None)
                          << QByteArray(R"({"signature":"FWS","version":10,"width":320,"height":240,"frameRate":12.5,"frames":7,"background":"#336699"})");
-    QTest::newRow("CWS") << int(SwfMovieSpec::Compression::Zlib)
+    QTest::newRow("CWS") << int(SwfMovieOptions::Compression::Zlib)
                          << QByteArray(R"({"signature":"CWS","version":10,"width":320,"height":240,"frameRate":12.5,"frames":7,"background":"#336699"})");
-    QTest::newRow("ZWS, no background") << int(SwfMovieSpec::Compression::Lzma)
+    QTest::newRow("ZWS, no background") << int(SwfMovieOptions::Compression::Lzma)
                                         << QByteArray(R"({"signature":"ZWS","version":10,"width":320,"height":240,"frameRate":12.5,"frames":7,"background":null})");
 }
 
@@ -43,20 +43,20 @@ void TestSwfCommands::infoDescribesMovies()
 {
     QFETCH(int, compression);
     QFETCH(QByteArray, expected);
-    SwfMovieSpec spec;
-    spec.compression = SwfMovieSpec::Compression(compression);
-    spec.frameRate = 12.5;
-    spec.frames = 7;
-    if (spec.compression == SwfMovieSpec::Compression::Lzma)
-        spec.background = QColor();
-    const test::ToolRun run = test::runTool({"swf", "info", test::writeFixture(m_dir.path(), "movie.swf", writeSwfMovie(spec))});
+    SwfMovieOptions movieOptions;
+    movieOptions.compression = SwfMovieOptions::Compression(compression);
+    movieOptions.frameRate = 12.5;
+    movieOptions.frames = 7;
+    if (movieOptions.compression == SwfMovieOptions::Compression::Lzma)
+        movieOptions.background = QColor();
+    const test::ToolRun run = test::runTool({"swf", "info", test::writeFixture(m_dir.path(), "movie.swf", writeSwfMovie(movieOptions))});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QJsonDocument::fromJson(run.out).object(), QJsonDocument::fromJson(expected).object());
 }
 
 void TestSwfCommands::infoRefusesDamagedFiles()
 {
-    const QByteArray whole = writeSwfMovie(SwfMovieSpec{});
+    const QByteArray whole = writeSwfMovie(SwfMovieOptions{});
     for (const auto& [name, bytes] : {std::pair{QStringLiteral("cut.swf"), whole.left(whole.size() / 2)},
                                       std::pair{QStringLiteral("text.swf"), QByteArray("not a movie at all")}}) {
         const test::ToolRun run = test::runTool({"swf", "info", test::writeFixture(m_dir.path(), name, bytes)});

@@ -11,15 +11,15 @@
 
 using namespace gd;
 
-Q_DECLARE_METATYPE(gd::SwfMovieSpec::Compression)
+Q_DECLARE_METATYPE(gd::SwfMovieOptions::Compression)
 
 namespace {
 
-QByteArray movie(SwfMovieSpec::Compression compression = SwfMovieSpec::Compression::None)
+QByteArray movie(SwfMovieOptions::Compression compression = SwfMovieOptions::Compression::None)
 {
-    SwfMovieSpec spec;
-    spec.compression = compression;
-    return writeSwfMovie(spec);
+    SwfMovieOptions movieOptions;
+    movieOptions.compression = compression;
+    return writeSwfMovie(movieOptions);
 }
 
 QByteArray withLength(QByteArray bytes, quint32 length)
@@ -66,7 +66,7 @@ private slots:
 
 void TestSwfHeader::readsGeneratedMovies_data()
 {
-    QTest::addColumn<SwfMovieSpec::Compression>("compression");
+    QTest::addColumn<SwfMovieOptions::Compression>("compression");
     QTest::addColumn<QString>("signature");
     QTest::addColumn<int>("version");
     QTest::addColumn<QSize>("stage");
@@ -74,7 +74,7 @@ void TestSwfHeader::readsGeneratedMovies_data()
     QTest::addColumn<int>("frames");
     QTest::addColumn<QColor>("background");
 
-    using C = SwfMovieSpec::Compression;
+    using C = SwfMovieOptions::Compression;
     QTest::newRow("plain, 320x240, 12 fps") << C::None << "FWS" << 10 << QSize(320, 240) << 12.0 << 24 << QColor(0x33, 0x66, 0x99);
     QTest::newRow("zlib, fractional rate") << C::Zlib << "CWS" << 9 << QSize(550, 400) << 12.5 << 300 << QColor(0xff, 0xff, 0xff);
     QTest::newRow("lzma") << C::Lzma << "ZWS" << 13 << QSize(800, 600) << 30.0 << 2 << QColor(0, 0, 0);
@@ -85,7 +85,7 @@ void TestSwfHeader::readsGeneratedMovies_data()
 
 void TestSwfHeader::readsGeneratedMovies()
 {
-    QFETCH(SwfMovieSpec::Compression, compression);
+    QFETCH(SwfMovieOptions::Compression, compression);
     QFETCH(QString, signature);
     QFETCH(int, version);
     QFETCH(QSize, stage);
@@ -93,15 +93,15 @@ void TestSwfHeader::readsGeneratedMovies()
     QFETCH(int, frames);
     QFETCH(QColor, background);
 
-    SwfMovieSpec spec;
-    spec.compression = compression;
-    spec.version = version;
-    spec.stage = stage;
-    spec.frameRate = rate;
-    spec.frames = frames;
-    spec.background = background;
-    spec.shapeSide = 1;
-    const SwfHeader header = readSwfHeader(writeSwfMovie(spec));
+    SwfMovieOptions movieOptions;
+    movieOptions.compression = compression;
+    movieOptions.version = version;
+    movieOptions.stage = stage;
+    movieOptions.frameRate = rate;
+    movieOptions.frames = frames;
+    movieOptions.background = background;
+    movieOptions.shapeSide = 1;
+    const SwfHeader header = readSwfHeader(writeSwfMovie(movieOptions));
     QCOMPARE(header.signature, signature);
     QCOMPARE(header.version, version);
     QCOMPARE(header.width, stage.width());
@@ -122,7 +122,7 @@ void TestSwfHeader::refusesDamagedMovies_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
 
-    using C = SwfMovieSpec::Compression;
+    using C = SwfMovieOptions::Compression;
     const QByteArray plain = movie();
     const QByteArray zlib = movie(C::Zlib);
     const QByteArray lzma = movie(C::Lzma);
@@ -141,10 +141,10 @@ void TestSwfHeader::refusesDamagedMovies_data()
     QTest::newRow("declared length too short") << withLength(plain, 12) << "too short for a header";
     QTest::newRow("declared length of 4 GB") << withLength(zlib, 0xffffffffu) << "too large";
     QTest::newRow("empty stage") << plainBody(QByteArray("\x00\x00\x0c\x01\x00", 5)) << "stage is empty";
-    SwfMovieSpec huge;
+    SwfMovieOptions huge;
     huge.stage = QSize(SwfLimits::MaxStageSide + 1, 10);
     QTest::newRow("stage too large") << writeSwfMovie(huge) << "stage is too large";
-    SwfMovieSpec none;
+    SwfMovieOptions none;
     none.frames = 0;
     QTest::newRow("zero frames") << writeSwfMovie(none) << "no frames";
     QTest::newRow("tag longer than the movie") << withFirstTagLength(plain, 0x7fffffff) << "runs past the length";
@@ -168,10 +168,10 @@ void TestSwfHeader::readsOnlyTheHeaderOfALargeMovie()
 {
     // A zlib movie whose body is cut after its first tags still describes
     // itself: only what comes before the first frame is read.
-    SwfMovieSpec spec;
-    spec.compression = SwfMovieSpec::Compression::Zlib;
-    spec.frames = 20000;
-    const QByteArray whole = writeSwfMovie(spec);
+    SwfMovieOptions movieOptions;
+    movieOptions.compression = SwfMovieOptions::Compression::Zlib;
+    movieOptions.frames = 20000;
+    const QByteArray whole = writeSwfMovie(movieOptions);
     const SwfHeader header = readSwfHeader(whole.left(whole.size() / 2));
     QCOMPARE(header.frameCount, 20000);
     QVERIFY(header.background.has_value());
@@ -183,7 +183,7 @@ void TestSwfHeader::readsFromAFile()
     const QString path = dir.filePath(QStringLiteral("movie.swf"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(movie(SwfMovieSpec::Compression::Zlib));
+    file.write(movie(SwfMovieOptions::Compression::Zlib));
     file.close();
     QCOMPARE(readSwfHeaderFile(path).signature, QStringLiteral("CWS"));
     QVERIFY_THROWS_EXCEPTION(Failure, readSwfHeaderFile(dir.filePath(QStringLiteral("missing.swf"))));
