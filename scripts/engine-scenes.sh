@@ -21,7 +21,7 @@ esac
 [ -x "$program/vantor.exe" ] || { echo "no $program/vantor.exe: build the vantor target first" >&2; exit 1; }
 
 work=$(mktemp -d)
-Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT INT TERM
 sleep 1

@@ -3,6 +3,7 @@
 // error, keep running on the camera key and end on other input.
 #include "base/linefile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -51,6 +52,23 @@ public:
             process.waitForFinished(5000);
         }
     }
+    // Waits for the "Started" window; an engine that ends first fails at once
+    // and shows what it printed.
+    bool waitForStartedWindow()
+    {
+        QDeadlineTimer deadline(kEngineStartMs);
+        while (!deadline.hasExpired()) {
+            if (!startedWindow().isEmpty())
+                return true;
+            if (process.state() == QProcess::NotRunning)
+                break;
+            QTest::qWait(50);
+        }
+        qWarning("no \"Started\" window; engine %s with status %d, its errors:\n%s",
+                 process.state() == QProcess::NotRunning ? "ended" : "still running", process.exitCode(),
+                 process.readAllStandardError().constData());
+        return false;
+    }
     QStringList errorLines()
     {
         return QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts).filter("vantor.exe:");
@@ -81,8 +99,7 @@ void tst_Vantor::startsWithNothingAndEndsOnAKey()
     gd::writeLines(dir.filePath("3dtemp.dat"), {"1024", "768", "0", "0", "30", "16", "4"});
 
     EngineRun run(dir.path());
-    QVERIFY(run.process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!startedWindow().isEmpty(), kEngineStartMs);
+    QVERIFY(run.waitForStartedWindow());
     QTest::qWait(500);
     QCOMPARE(run.process.state(), QProcess::Running);
 
@@ -104,7 +121,7 @@ void tst_Vantor::spaceChangesCameraWhenAskedAndMouseEnds()
     gd::writeLines(dir.filePath("3dtemp.dat"), {"1024", "768", "0", "1", "30", "3", "0"});
     xdotool({"mousemove", "200", "200"});
     EngineRun run(dir.path());
-    QTRY_VERIFY_WITH_TIMEOUT(!startedWindow().isEmpty(), kEngineStartMs);
+    QVERIFY(run.waitForStartedWindow());
     xdotool({"key", "space"});
     xdotool({"key", "space"});
     xdotool({"mousemove", "202", "201"}); // a tremor, not a wish to stop
