@@ -193,12 +193,12 @@ int startup(const QStringList& args)
         return 2;
     QTemporaryDir dir;
     const QString saver = makeInstalledShow(dir, args.at(0), 2, 12, "600");
-    // "/s": its first slide change starts (logged when the change is over,
-    // with its own length, so the start is the log time minus that).
+    // "/s": its first slide change starts, timed like "/c" from the start of
+    // the process (the log line comes when the change is over, with its own
+    // length; the first slide is shown at once, so that length is 0).
     QProcess show;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_LOGGING_RULES", "glimmerdeck.playback.info=true");
-    environment.insert("QT_MESSAGE_PATTERN", "%{time process} %{message}");
     show.setProcessEnvironment(environment);
     show.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;
@@ -208,10 +208,9 @@ int startup(const QStringList& args)
     while (firstSlide < 0 && clock.elapsed() < 20000 && show.waitForReadyRead(20000)) {
         while (show.canReadLine()) {
             const QString line = QString::fromUtf8(show.readLine());
-            const QRegularExpressionMatch match =
-                QRegularExpression(QStringLiteral("^\\s*([\\d.]+) slide .* ms (\\d+)")).match(line);
+            const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("slide .* ms (\\d+)")).match(line);
             if (match.hasMatch())
-                firstSlide = match.captured(1).toDouble() * 1000 - match.captured(2).toDouble();
+                firstSlide = double(clock.elapsed()) - match.captured(1).toDouble();
         }
     }
     show.kill();

@@ -436,6 +436,8 @@ void TForm1::loadInstalledProject()
     if (!m_commands.openFile(projectPath).ok)
         return;
     pointMediaIntoDataFolder(m_document, m_folders.DataFolder);
+    if (m_firstSlideDecode) // after the load, which forgets what was decoded ahead
+        m_player->adoptFirstSlideDecode(*std::exchange(m_firstSlideDecode, std::nullopt));
     m_player->startTimer();
     // the window is not at its final size yet; the screen covers it
     const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();

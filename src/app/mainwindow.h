@@ -4,6 +4,7 @@
 #include "base/folders.h"
 #include "platform/saverhost.h"
 #include "playback/saversurface.h"
+#include "playback/slidedecoder.h"
 #include "project/editorpage.h"
 #include "project/projectcommands.h"
 #include "project/projectdocument.h"
@@ -11,6 +12,7 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QMenu;
@@ -47,6 +49,9 @@ public:
                     QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The installed slide show's first picture, whose decode began before
+    // this window was created; the project load takes it over.
+    void adoptFirstSlideDecode(PendingSlide pending) { m_firstSlideDecode = std::move(pending); }
     // The windows created after this one that the editor's commands use.
     void attachWindows(Tlistform* effectsList, TScEdit* sceneEditor);
     void attachDistributionDialog(TForm9* distributionDialog) { m_distributionDialog = distributionDialog; }
@@ -156,6 +161,7 @@ private:
     QWidget* m_slidePanel = nullptr;
     EffectsImage* m_slideSurface = nullptr;
     std::unique_ptr<SlideShowPlayer> m_player;
+    std::optional<PendingSlide> m_firstSlideDecode;
     TForm2* m_slidePreview = nullptr;
     TResForm* m_texturePreparation = nullptr;
     Tvideoform* m_videoPreview = nullptr;

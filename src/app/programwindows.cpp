@@ -1,5 +1,6 @@
 #include "app/programwindows.h"
 
+#include "app/firstslidedecode.h"
 #include "app/hiddenmessagewindow.h"
 #include "app/mainwindow.h"
 #include "distribution/buildprogresswindow.h"
@@ -10,6 +11,8 @@
 #include "playback/texturepreparationwindow.h"
 #include "playback/videoplayerwindow.h"
 #include "sceneeditor/sceneeditordialog.h"
+
+#include "base/folders.h"
 
 namespace gd {
 
@@ -23,7 +26,10 @@ std::unique_ptr<Window> ProgramWindows::create(Args&&... args)
 
 ProgramWindows::ProgramWindows(const QStringList& arguments)
 {
+    std::optional<PendingSlide> firstSlide = startFirstSlideDecode(arguments, ExecutableFolders::ofRunningProgram());
     m_form1 = create<TForm1>(arguments);
+    if (firstSlide)
+        m_form1->adoptFirstSlideDecode(std::move(*firstSlide));
     m_listform = create<Tlistform>();
     m_form2 = create<TForm2>();
     m_form1->attachSlidePreview(m_form2.get());

@@ -28,7 +28,8 @@ struct PictureFormat {
 
 // The picture formats that the program reads, in registration order. A file
 // is decoded by the last registered entry whose extension equals the file's
-// (without regard to case). Everything runs on the GUI thread.
+// (without regard to case). Entries are registered on the GUI thread before
+// any decoding starts; the const calls may then run on worker threads.
 class PictureFormatRegistry {
 public:
     // Process-wide registry, holding the picture decoding facilities' entries

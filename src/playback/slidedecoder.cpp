@@ -30,24 +30,32 @@ QImage SlideDecoder::decode(const QString& path, QSize target)
     }
 }
 
+PendingSlide SlideDecoder::startOnGlobalPool(const QString& path, QSize target)
+{
+    return {path, target, QtConcurrent::run(QThreadPool::globalInstance(), &SlideDecoder::decode, path, target)};
+}
+
 void SlideDecoder::prefetch(const QString& path, QSize target)
 {
-    if (m_ahead.isValid() && m_path == path && m_target == target)
+    if (m_ahead.picture.isValid() && m_ahead.path == path && m_ahead.target == target)
         return;
     clear();
-    m_path = path;
-    m_target = target;
-    m_ahead = QtConcurrent::run(&m_pool, &SlideDecoder::decode, path, target);
+    m_ahead = {path, target, QtConcurrent::run(&m_pool, &SlideDecoder::decode, path, target)};
+}
+
+void SlideDecoder::adopt(PendingSlide pending)
+{
+    clear();
+    m_ahead = std::move(pending);
 }
 
 QImage SlideDecoder::take(const QString& path, QSize target)
 {
     // a picture decoded for a larger surface serves a smaller one as well
-    if (m_ahead.isValid() && m_path == path && m_target.width() >= target.width()
-        && m_target.height() >= target.height()) {
-        QImage picture = m_ahead.result();
+    if (m_ahead.picture.isValid() && m_ahead.path == path && m_ahead.target.width() >= target.width()
+        && m_ahead.target.height() >= target.height()) {
+        QImage picture = m_ahead.picture.result();
         m_ahead = {};
-        m_path.clear();
         return picture;
     }
     return decode(path, target);
@@ -55,10 +63,9 @@ QImage SlideDecoder::take(const QString& path, QSize target)
 
 void SlideDecoder::clear()
 {
-    if (m_ahead.isValid())
-        m_ahead.waitForFinished();
+    if (m_ahead.picture.isValid())
+        m_ahead.picture.waitForFinished();
     m_ahead = {};
-    m_path.clear();
 }
 
 } // namespace gd

@@ -8,6 +8,13 @@
 
 namespace gd {
 
+// A picture being decoded at display size on a worker thread.
+struct PendingSlide {
+    QString path;
+    QSize target;
+    QFuture<QImage> picture; // null image when the file cannot be read or decoded
+};
+
 // Decodes the next slide at display size on a worker thread while the
 // current one shows, so a change starts on its tick even for very large
 // photos. The worker computes a picture from a path and nothing else; the
@@ -18,9 +25,17 @@ public:
     SlideDecoder();
     ~SlideDecoder();
 
+    // Starts decoding `path` for `target` on Qt's global thread pool, for a
+    // decoder that does not exist yet (see adopt()). The picture formats must
+    // be registered before.
+    static PendingSlide startOnGlobalPool(const QString& path, QSize target);
+
     // Starts decoding `path` for a surface of `target` pixels, dropping any
     // other picture decoded ahead.
     void prefetch(const QString& path, QSize target);
+
+    // Takes over a decode started elsewhere, as if prefetch() had started it.
+    void adopt(PendingSlide pending);
 
     // The picture of `path` for `target`: the one decoded ahead when it is of
     // that path for a target at least as large (waiting for it when it is
@@ -35,9 +50,7 @@ private:
     static QImage decode(const QString& path, QSize target);
 
     QThreadPool m_pool;
-    QString m_path;
-    QSize m_target;
-    QFuture<QImage> m_ahead;
+    PendingSlide m_ahead;
 };
 
 } // namespace gd

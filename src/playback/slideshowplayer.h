@@ -58,6 +58,8 @@ public:
     // the screen is not bare until the first change; decoding it can begin
     // as soon as the project is loaded.
     void prefetchFirstSlide(QSize target);
+    // The same decode, started before the player existed.
+    void adoptFirstSlideDecode(PendingSlide pending) { m_decoder.adopt(std::move(pending)); }
     void showFirstSlide(EffectsImage& surface);
 
     // Forgets the picture decoded ahead (a new project).

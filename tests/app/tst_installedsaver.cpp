@@ -1,8 +1,10 @@
 #include "app/application.h"
+#include "app/firstslidedecode.h"
 #include "app/mainwindow.h"
 #include "app/runmode.h"
 #include "base/linefile.h"
 #include "effects/effectsimage.h"
+#include "imaging/jpegencoder.h"
 #include "playback/slideshowplayer.h"
 #include "project/projectfile.h"
 #include "project/saversettingsfile.h"
@@ -10,6 +12,7 @@
 #include "common/musiclogcapture.h"
 
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +35,9 @@ private slots:
     void gldArgumentOpensTheProjectInTheEditor();
     void saverMusicPlaysOnlyWhenEnabled_data();
     void saverMusicPlaysOnlyWhenEnabled();
+    void firstSlideDecodeStartsOnlyForAnInstalledSlideShow_data();
+    void firstSlideDecodeStartsOnlyForAnInstalledSlideShow();
+    void firstSlideDecodedEarlyIsTheOneShown();
 
 private:
     ExecutableFolders installedFolders() const
@@ -203,6 +209,77 @@ void tst_InstalledSaver::saverMusicPlaysOnlyWhenEnabled()
     QCOMPARE(log.captured().filter(QStringLiteral("play ")).size(), tracksStarted);
     if (tracksStarted)
         QCOMPARE(log.captured().first(), "play 0 " + m_dir.filePath("Sunny Beach/song.mid"));
+}
+
+void tst_InstalledSaver::firstSlideDecodeStartsOnlyForAnInstalledSlideShow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("projectLines"); // empty: a project of two slides
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("/s slide show") << QStringList{"/s"} << "1" << QStringList() << true;
+    QTest::newRow("/S in capitals") << QStringList{"/S"} << "1" << QStringList() << true;
+    QTest::newRow("/p: its window is small") << QStringList{"/p", "123"} << "1" << QStringList() << false;
+    QTest::newRow("/c") << QStringList{"/c"} << "1" << QStringList() << false;
+    QTest::newRow("editor") << QStringList() << "1" << QStringList() << false;
+    QTest::newRow("3D saver") << QStringList{"/s"} << "2" << QStringList() << false;
+    QTest::newRow("no settings") << QStringList{"/s"} << QString() << QStringList() << false;
+    QTest::newRow("broken project") << QStringList{"/s"} << "1" << QStringList{"two"} << false;
+    QTest::newRow("no slides") << QStringList{"/s"} << "1" << QStringList{"0"} << false;
+}
+
+void tst_InstalledSaver::firstSlideDecodeStartsOnlyForAnInstalledSlideShow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, projectLines);
+    QFETCH(bool, starts);
+    if (!kind.isNull())
+        writeSettings(kind);
+    const QString project = m_dir.filePath("Sunny Beach/info.dat");
+    if (projectLines.isEmpty()) {
+        ProjectDocument document;
+        document.Slides = {QStringLiteral("C:\\Photos\\a.jpg"), QStringLiteral("C:\\Photos\\b.jpg")};
+        ProjectFile::write(project, document);
+    } else {
+        writeLines(project, projectLines);
+    }
+
+    std::optional<PendingSlide> pending = startFirstSlideDecode(arguments, installedFolders());
+    QCOMPARE(pending.has_value(), starts);
+    if (!pending)
+        return;
+    // the path and size the project load asks for, so it takes this decode over
+    QCOMPARE(pending->path, m_dir.filePath("Sunny Beach/a.jpg"));
+    QCOMPARE(pending->target, QGuiApplication::primaryScreen()->size());
+    QVERIFY(pending->picture.result().isNull()); // no such file: a failed slide, not a crash
+}
+
+void tst_InstalledSaver::firstSlideDecodedEarlyIsTheOneShown()
+{
+    writeSettings("1");
+    const QString photo = m_dir.filePath("Sunny Beach/a.jpg");
+    QImage red(64, 48, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    writeJpeg(red, photo, 90);
+    ProjectDocument document;
+    document.Slides = {QStringLiteral("C:\\Photos\\a.jpg")};
+    ProjectFile::write(m_dir.filePath("Sunny Beach/info.dat"), document);
+
+    std::optional<PendingSlide> pending = startFirstSlideDecode({QStringLiteral("/s")}, installedFolders());
+    QVERIFY(pending);
+    pending->picture.waitForFinished();
+    // Gone from the disk: only the early decode can still show it.
+    QVERIFY(QFile::remove(photo));
+    TForm1 window({QStringLiteral("/s")}, installedFolders());
+    window.adoptFirstSlideDecode(std::move(*pending));
+    window.loadInstalledProject();
+    EffectsImage surface;
+    surface.resize(QGuiApplication::primaryScreen()->size());
+    window.slideShowPlayer().showFirstSlide(surface);
+    QVERIFY(surface.hasPicture());
+    const QColor shown = surface.picture().pixel(10, 10);
+    QVERIFY2(shown.red() > 240 && shown.green() < 16, qPrintable(shown.name()));
 }
 
 QTEST_MAIN(tst_InstalledSaver)
