@@ -8,20 +8,10 @@
 
 namespace gd {
 
-namespace {
-
-PreviewEndRules flashEndRules()
-{
-    PreviewEndRules rules;
-    rules.mouseButton = false; // the movie's, e.g. for its own menu
-    rules.distanceFromStart = FlashMouseTolerance;
-    return rules;
-}
-
-} // namespace
-
+// The mouse buttons belong to the movie (its own menu on the right one).
 TFormflash::TFormflash(QWidget* parent)
-    : FullScreenPreview(QStringLiteral("TFormflash"), 20, flashEndRules(), parent)
+    : FullScreenPreview(QStringLiteral("TFormflash"), 20,
+                        {.mouseButton = false, .distanceFromStart = FlashMouseTolerance}, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

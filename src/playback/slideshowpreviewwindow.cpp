@@ -10,19 +10,9 @@
 
 namespace gd {
 
-namespace {
-
-PreviewEndRules slideEndRules()
-{
-    PreviewEndRules rules;
-    rules.mouseButton = true;
-    rules.movementStep = TForm2::MouseTolerance;
-    return rules;
-}
-
-} // namespace
-
-TForm2::TForm2(QWidget* parent) : FullScreenPreview(QStringLiteral("TForm2"), 10, slideEndRules(), parent)
+TForm2::TForm2(QWidget* parent)
+    : FullScreenPreview(QStringLiteral("TForm2"), 10, {.mouseButton = true, .movementStep = MouseTolerance},
+                        parent)
 {
     m_surface = new EffectsImage(this);
     m_surface->setObjectName(QStringLiteral("abcEffectsImage1"));

@@ -5,20 +5,9 @@
 
 namespace gd {
 
-namespace {
-
-PreviewEndRules videoEndRules()
-{
-    PreviewEndRules rules;
-    rules.mouseButton = true;
-    rules.distanceFromStart = VideoShow::MouseTolerance;
-    return rules;
-}
-
-} // namespace
-
 Tvideoform::Tvideoform(QWidget* parent)
-    : FullScreenPreview(QStringLiteral("Tvideoform"), 20, videoEndRules(), parent)
+    : FullScreenPreview(QStringLiteral("Tvideoform"), 20,
+                        {.mouseButton = true, .distanceFromStart = VideoShow::MouseTolerance}, parent)
 {
     m_video = std::make_unique<VideoShow>(*this);
 }

@@ -28,9 +28,7 @@ private:
 void TestFlashPagePreview::initTestCase()
 {
     FlashPlayerLibrary::setSearchFolders({qEnvironmentVariable("GD_FLASH_FOLDER")});
-    SwfMovieOptions movieOptions;
-    movieOptions.frames = 60;
-    m_movie = test::writeMovieFixture(m_dir.path(), QStringLiteral("movie.swf"), movieOptions);
+    m_movie = test::writeMovieFixture(m_dir.path(), QStringLiteral("movie.swf"), SwfMovieOptions{});
     QVERIFY(!m_movie.isEmpty());
 }
 
