@@ -11,7 +11,7 @@ namespace gd {
 // The mouse buttons belong to the movie (its own menu on the right one).
 TFormflash::TFormflash(QWidget* parent)
     : FullScreenPreview(QStringLiteral("TFormflash"), 20,
-                        {.mouseButton = false, .distanceFromStart = FlashMouseTolerance}, parent)
+                        {.mouseButton = false, .movementStep = {}, .distanceFromStart = FlashMouseTolerance}, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -11,8 +11,8 @@
 namespace gd {
 
 TForm2::TForm2(QWidget* parent)
-    : FullScreenPreview(QStringLiteral("TForm2"), 10, {.mouseButton = true, .movementStep = MouseTolerance},
-                        parent)
+    : FullScreenPreview(QStringLiteral("TForm2"), 10,
+                        {.mouseButton = true, .movementStep = MouseTolerance, .distanceFromStart = {}}, parent)
 {
     m_surface = new EffectsImage(this);
     m_surface->setObjectName(QStringLiteral("abcEffectsImage1"));

@@ -7,7 +7,7 @@ namespace gd {
 
 Tvideoform::Tvideoform(QWidget* parent)
     : FullScreenPreview(QStringLiteral("Tvideoform"), 20,
-                        {.mouseButton = true, .distanceFromStart = VideoShow::MouseTolerance}, parent)
+                        {.mouseButton = true, .movementStep = {}, .distanceFromStart = VideoShow::MouseTolerance}, parent)
 {
     m_video = std::make_unique<VideoShow>(*this);
 }
