@@ -6,8 +6,9 @@
 namespace gd {
 
 Tvideoform::Tvideoform(QWidget* parent)
-    : FullScreenPreview(QStringLiteral("Tvideoform"), 20,
-                        {.mouseButton = true, .movementStep = {}, .distanceFromStart = VideoShow::MouseTolerance}, parent)
+    : FullScreenPreview(
+          QStringLiteral("Tvideoform"), 20,
+          {.mouseButton = true, .movementStep = {}, .distanceFromStart = VideoShow::MouseTolerance}, parent)
 {
     m_video = std::make_unique<VideoShow>(*this);
 }
