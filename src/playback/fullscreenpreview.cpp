@@ -136,9 +136,11 @@ bool FullScreenPreview::eventFilter(QObject* watched, QEvent* event)
 void FullScreenPreview::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    // A window system's own hiding (the window iconified) is no end.
-    if (!event->spontaneous())
-        finishShow();
+    finishShow();
+    // Iconified by the window system: a preview left there would keep the
+    // editor blocked and refuse the next preview, so it closes.
+    if (event->spontaneous())
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void FullScreenPreview::finishShow()

@@ -38,9 +38,9 @@ bool movedBeyond(QPoint from, QPoint to, int tolerance);
 // what every kind does alike; a kind starts and stops its own show through
 // the hooks and states its end rules.
 //
-// A show ends when the window is closed or hidden, by input or from outside:
-// the watch stops, the kind's show stops, the music stops and runPreview
-// returns.
+// A show ends when the window is closed, hidden or iconified, by input or
+// from outside: the watch stops, the kind's show stops, the music stops and
+// runPreview returns.
 // Contract: GUI thread; created once, shown again for every preview.
 class FullScreenPreview : public QWidget {
     Q_OBJECT

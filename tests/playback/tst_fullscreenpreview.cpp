@@ -106,6 +106,7 @@ private slots:
     void inputEndsTheShowByTheRules_data();
     void inputEndsTheShowByTheRules();
     void showRunsFromStartToStop();
+    void hidingEndsTheShowLikeClosing_data();
     void hidingEndsTheShowLikeClosing();
     void aKindThatCannotShowShowsNothing();
     void aShowEndedWhileStartingDoesNotWait();
@@ -196,12 +197,29 @@ void TestFullScreenPreview::showRunsFromStartToStop()
     QCOMPARE(preview.calls, (QStringList{"prepare", "start", "stop"}));
 }
 
+void TestFullScreenPreview::hidingEndsTheShowLikeClosing_data()
+{
+    QTest::addColumn<bool>("iconify");
+    QTest::newRow("hidden") << false;
+    QTest::newRow("iconified") << true;
+}
+
 void TestFullScreenPreview::hidingEndsTheShowLikeClosing()
 {
+    QFETCH(bool, iconify);
     RecordingPreview preview(rules(true, 2, std::nullopt));
-    QVERIFY(!stillShowingAfter(preview, [&] { preview.hide(); }));
+    QVERIFY(!stillShowingAfter(preview, [&] {
+        if (iconify)
+            preview.showMinimized();
+        else
+            preview.hide();
+    }));
     QCOMPARE(preview.calls, (QStringList{"prepare", "start", "stop"}));
-    QVERIFY(!preview.isShowing());
+    QTRY_VERIFY(!preview.isVisible());
+    // The next preview shows again.
+    preview.calls.clear();
+    QVERIFY(!stillShowingAfter(preview, [&] { sendKey(&preview); }));
+    QCOMPARE(preview.calls, (QStringList{"prepare", "start", "stop"}));
 }
 
 void TestFullScreenPreview::aKindThatCannotShowShowsNothing()
