@@ -124,6 +124,12 @@ void FlashPage::documentReplaced()
         setInfoLines(movie.isEmpty() ? QStringList() : QStringList{movie});
 }
 
+void FlashPage::stopTryOut()
+{
+    if (m_preview && m_preview->Playing())
+        m_preview->StopPlay();
+}
+
 void FlashPage::DescribeFlashMovie(const QString& path)
 {
     // Each line is added as soon as it is known, so a failure further on

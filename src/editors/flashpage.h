@@ -23,6 +23,8 @@ public:
     ~FlashPage() override;
 
     void documentReplaced() override;
+    // The small preview stops on its current frame and stays stopped.
+    void stopTryOut() override;
 
     // Fills the information box for the movie at path: the path, then the
     // size, frame and version lines as far as the file can be read.

@@ -4,32 +4,22 @@
 #include "platform/userdialogs.h"
 #include "playback/flashmovie.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QCursor>
-#include <QEventLoop>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace gd {
 
-TFormflash::TFormflash(QWidget* parent) : QWidget(parent)
+// The mouse buttons belong to the movie (its own menu on the right one).
+TFormflash::TFormflash(QWidget* parent)
+    : FullScreenPreview(QStringLiteral("TFormflash"), 20,
+                        {.mouseButton = false, .movementStep = {}, .distanceFromStart = FlashMouseTolerance}, parent)
 {
-    setObjectName(QStringLiteral("TFormflash"));
-    setWindowTitle(QStringLiteral("Glimmerdeck"));
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setStyleSheet(QStringLiteral("TFormflash { background: black; }"));
-    setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_timer.setInterval(20);
-    connect(&m_timer, &QTimer::timeout, this, &TFormflash::Timer1Timer);
 }
 
 TFormflash::~TFormflash() = default;
 
-void TFormflash::runPreview(const ProjectDocument& document)
+bool TFormflash::prepareShow()
 {
     if (!m_player && !m_playerFailed) {
         QString error;
@@ -44,66 +34,20 @@ void TFormflash::runPreview(const ProjectDocument& document)
         }
     }
     if (!m_player)
-        return;
-
-    // The window covers the whole screen, and without a window manager a
-    // plain full-screen request would leave it small.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(screen->geometry());
-    setWindowModality(Qt::ApplicationModal);
+        return false;
     setCursor(Qt::BlankCursor);
     m_player->setCursorHidden(true);
-    showFullScreen();
-    raise();
-    activateWindow();
+    return true;
+}
 
+void TFormflash::startShow(const ProjectDocument& document)
+{
     startFlashMovie(*m_player, document.FlashMovie, document);
-    m_timer.start();
-    m_music.start(document.MusicFiles, document.RestartMusic);
-    m_start = QCursor::pos();
-    // The web view takes the keyboard; keys are watched application-wide
-    // while the show runs.
-    qApp->installEventFilter(this);
-
-    QEventLoop loop;
-    m_closedLoop = &loop;
-    loop.exec();
-    m_closedLoop = nullptr;
 }
 
-void TFormflash::Timer1Timer()
+void TFormflash::stopShow()
 {
-    if (cursorLeftStart(m_start, QCursor::pos()))
-        endShow();
-}
-
-bool TFormflash::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && isVisible()) {
-        endShow();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TFormflash::endShow()
-{
-    if (m_player)
-        m_player->StopPlay();
-    close();
-}
-
-void TFormflash::closeEvent(QCloseEvent* event)
-{
-    m_timer.stop();
-    qApp->removeEventFilter(this);
-    if (m_player)
-        m_player->StopPlay();
-    m_music.stop();
-    QWidget::closeEvent(event);
-    if (m_closedLoop)
-        m_closedLoop->quit();
+    m_player->StopPlay();
 }
 
 } // namespace gd

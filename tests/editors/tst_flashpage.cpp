@@ -112,6 +112,7 @@ void TestFlashPage::closeEmptiesTheBoxAndDisablesTryOut()
     m_page->SeSkinButton4Click();
     m_page->SeSkinButton5Click();
     m_page->SeSkinButton6Click();
+    m_page->stopTryOut(); // a preview starts
     QVERIFY(shell.calls.isEmpty());
     QVERIFY(dialogs.messages.isEmpty()); // no player was even looked for
     QVERIFY(!m_page->previewPlayer());

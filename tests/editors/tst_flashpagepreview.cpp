@@ -1,0 +1,73 @@
+// The Flash page's small preview with the real player: a full-screen preview
+// or a build must not find it still playing.
+
+#include "common/scripteddialogs.h"
+#include "common/swffixtures.h"
+#include "editors/flashpage.h"
+#include "platform/flashplayer.h"
+#include "swf/swfwriter.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace gd;
+
+class TestFlashPagePreview : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void stopTryOutStopsThePreview_data();
+    void stopTryOutStopsThePreview();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_movie;
+};
+
+void TestFlashPagePreview::initTestCase()
+{
+    FlashPlayerLibrary::setSearchFolders({qEnvironmentVariable("GD_FLASH_FOLDER")});
+    m_movie = test::writeMovieFixture(m_dir.path(), QStringLiteral("movie.swf"), SwfMovieOptions{});
+    QVERIFY(!m_movie.isEmpty());
+}
+
+void TestFlashPagePreview::stopTryOutStopsThePreview_data()
+{
+    QTest::addColumn<QString>("before"); // what the user did with the preview
+    QTest::newRow("playing") << "play";
+    QTest::newRow("restarted") << "restart";
+    QTest::newRow("stopped by the user") << "stop";
+}
+
+void TestFlashPagePreview::stopTryOutStopsThePreview()
+{
+    QFETCH(QString, before);
+    test::ScriptedDialogs dialogs;
+    ProjectDocument document = ProjectDocument::atProgramStart();
+    FlashPage page(document);
+    page.resize(620, 280);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    dialogs.fileAnswers << m_movie;
+    page.SeSkinButton1Click(); // Open SWF
+    page.SeSkinButton4Click(); // Play movie
+    FlashPlayer* player = page.previewPlayer();
+    QVERIFY2(player, qPrintable(dialogs.messages.value(0).lines.join(' ')));
+    if (before == "restart")
+        page.SeSkinButton6Click();
+    else if (before == "stop")
+        page.SeSkinButton5Click();
+    QCOMPARE(player->Playing(), before != "stop");
+
+    page.stopTryOut();
+    QVERIFY(!player->Playing());
+    QCOMPARE(player->Movie(), m_movie); // held on its frame, not unloaded
+    // Play movie still works afterwards.
+    page.SeSkinButton4Click();
+    QVERIFY(player->Playing());
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+QTEST_MAIN(TestFlashPagePreview)
+#include "tst_flashpagepreview.moc"
