@@ -16,8 +16,7 @@ namespace {
 // handlers (an item view's, say) never accept what the rule refuses.
 class FileDropFilter : public QObject {
 public:
-    FileDropFilter(QWidget* target, FileDropRule rule, std::function<void(const QStringList&)> take,
-                   const char* where)
+    FileDropFilter(QWidget* target, FileDropRule rule, std::function<void(const QStringList&)> take, const char* where)
         : QObject(target), m_rule(std::move(rule)), m_take(std::move(take)), m_where(where)
     {
     }
@@ -27,9 +26,7 @@ protected:
     {
         switch (event->type()) {
         case QEvent::DragEnter:
-        case QEvent::DragMove:
-            offer(static_cast<QDropEvent*>(event));
-            return true;
+        case QEvent::DragMove: offer(static_cast<QDropEvent*>(event)); return true;
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const QStringList files = offer(drop);
@@ -37,8 +34,7 @@ protected:
                 runGuarded(m_where, [&] { m_take(files); });
             return true;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
 
@@ -126,8 +122,7 @@ QStringList FileDropRule::filesIn(const QMimeData* data) const
     return data && data->hasUrls() ? filesIn(data->urls()) : QStringList();
 }
 
-void takeFileDrops(QWidget* target, FileDropRule rule, std::function<void(const QStringList&)> take,
-                   const char* where)
+void takeFileDrops(QWidget* target, FileDropRule rule, std::function<void(const QStringList&)> take, const char* where)
 {
     target->setAcceptDrops(true);
     target->installEventFilter(new FileDropFilter(target, std::move(rule), std::move(take), where));

@@ -23,9 +23,9 @@ class FileDropRule {
 public:
     // Every extension the picture open dialog offers, as registered when asked.
     static FileDropRule pictures(const PictureFormatRegistry& registry);
-    static FileDropRule music(); // mid, mp3, wav
+    static FileDropRule music();      // mid, mp3, wav
     static FileDropRule flashMovie(); // the first swf
-    static FileDropRule video(); // the first avi
+    static FileDropRule video();      // the first avi
 
     QStringList filesIn(const QList<QUrl>& urls) const;
     QStringList filesIn(const QMimeData* data) const;
@@ -43,8 +43,7 @@ private:
 // accepted as a copy and its files go to take, in the order dropped; any other
 // drag is left to the window behind (where a dropped project opens). For an
 // item view, pass its viewport. A failure in take is recorded under where.
-void takeFileDrops(QWidget* target, FileDropRule rule, std::function<void(const QStringList&)> take,
-                   const char* where);
+void takeFileDrops(QWidget* target, FileDropRule rule, std::function<void(const QStringList&)> take, const char* where);
 
 // The first dropped local file that names an existing project (".gld", any
 // case); empty when there is none.

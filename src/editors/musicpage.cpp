@@ -22,7 +22,8 @@ MusicPage::MusicPage(ProjectDocument& document, EditorMediaPlayer& mediaPlayer, 
     : DocumentPage(document, parent), m_media(mediaPlayer)
 {
     setObjectName(QStringLiteral("musicPage"));
-    takeFileDrops(this, FileDropRule::music(), [this](const QStringList& paths) { appendFiles(paths); }, "music drop");
+    takeFileDrops(
+        this, FileDropRule::music(), [this](const QStringList& paths) { appendFiles(paths); }, "music drop");
 
     auto* listBox = addGroup(QStringLiteral(" Music files"), {6, 2, 300, 200}, this);
     mu = new QListWidget(listBox);

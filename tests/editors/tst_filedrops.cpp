@@ -64,18 +64,18 @@ void tst_FileDrops::pagesTakeTheirFilesInDropOrder_data()
     QTest::addColumn<QStringList>("taken");
 
     QTest::newRow("pictures: order kept, other files, folders and addresses skipped")
-        << "pictures"
-        << QStringList{"c.JPG", "notes.txt", "a.png", "https://example.org/x.jpg", "anim.gif", "noextension",
-                       "b.tga", "pictures.jpg/", "trip.gld", "scan.pcx"}
+        << "pictures" << QStringList{"c.JPG",    "notes.txt",   "a.png", "https://example.org/x.jpg",
+                                     "anim.gif", "noextension", "b.tga", "pictures.jpg/",
+                                     "trip.gld", "scan.pcx"}
         << QStringList{"c.JPG", "a.png", "b.tga", "scan.pcx"};
-    QTest::newRow("pictures: a project alone is not a picture") << "pictures" << QStringList{"trip.gld"}
-                                                                << QStringList{};
+    QTest::newRow("pictures: a project alone is not a picture")
+        << "pictures" << QStringList{"trip.gld"} << QStringList{};
     QTest::newRow("music: mid, mp3 and wav in any case, in order")
         << "music"
         << QStringList{"One.MP3", "notes.txt", "été two.mid", "https://example.org/x.wav", "three.wav", "song.ogg"}
         << QStringList{"One.MP3", "été two.mid", "three.wav"};
-    QTest::newRow("music: folders and projects skipped") << "music" << QStringList{"tunes.mp3/", "trip.gld"}
-                                                         << QStringList{};
+    QTest::newRow("music: folders and projects skipped")
+        << "music" << QStringList{"tunes.mp3/", "trip.gld"} << QStringList{};
     QTest::newRow("flash: the first movie only")
         << "flash" << QStringList{"notes.txt", "Intro.SWF", "second.swf"} << QStringList{"Intro.SWF"};
     QTest::newRow("flash: pictures and clips are not movies")
@@ -112,7 +112,8 @@ void tst_FileDrops::pagesTakeTheirFilesInDropOrder()
     WindowBehind window;
     auto* target = new QWidget(&window);
     QStringList received;
-    takeFileDrops(target, ruleNamed(page), [&](const QStringList& files) { received += files; }, "test drop");
+    takeFileDrops(
+        target, ruleNamed(page), [&](const QStringList& files) { received += files; }, "test drop");
     const test::FileDrag drag = test::dragFiles(target, urls);
     QVERIFY(drag.entered && drag.dropped);
     QCOMPARE(received, expected);
@@ -126,7 +127,8 @@ void tst_FileDrops::dragsThePageRefusesGoToTheWindowBehind()
 
     // Alone, the page refuses what it does not take.
     QWidget alone;
-    takeFileDrops(&alone, FileDropRule::music(), [](const QStringList&) {}, "test drop");
+    takeFileDrops(
+        &alone, FileDropRule::music(), [](const QStringList&) {}, "test drop");
     QCOMPARE(test::dragFiles(&alone, project).entered, false);
 
     // A failure while taking ends that drop only; the next one is taken.

@@ -108,8 +108,8 @@ void TestFlashPage::droppedMovieOpensLikeOpen()
     const QString first = test::writeMovieFixture(m_dir.path(), QStringLiteral("Dropped.SWF"), movieOptions);
     const QString second = test::writeMovieFixture(m_dir.path(), QStringLiteral("second.swf"), movieOptions);
     const test::FileDrag drag = test::dragFiles(
-        m_page.get(), {QUrl::fromLocalFile(m_dir.filePath("notes.txt")), QUrl::fromLocalFile(first),
-                       QUrl::fromLocalFile(second)});
+        m_page.get(),
+        {QUrl::fromLocalFile(m_dir.filePath("notes.txt")), QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
     QVERIFY(drag.dropped);
     QCOMPARE(m_page->infoLines().value(0), first);
     QCOMPARE(m_page->infoLines().value(2), QStringLiteral("Frames number: 12"));

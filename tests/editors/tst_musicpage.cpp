@@ -134,8 +134,8 @@ void tst_MusicPage::dropWithoutMusicIsLeftToTheWindow()
 {
     // A project dropped on the page must reach the main window, which opens it.
     QTemporaryDir dir;
-    const test::FileDrag drag = test::dragFiles(m_page.get(), {QUrl::fromLocalFile(dir.filePath("trip.gld")),
-                                                               QUrl::fromLocalFile(dir.filePath("notes.txt"))});
+    const test::FileDrag drag = test::dragFiles(
+        m_page.get(), {QUrl::fromLocalFile(dir.filePath("trip.gld")), QUrl::fromLocalFile(dir.filePath("notes.txt"))});
     QVERIFY(!drag.entered);
     QVERIFY(m_document.MusicFiles.isEmpty());
 }

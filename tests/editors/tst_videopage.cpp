@@ -122,9 +122,9 @@ void tst_VideoPage::droppedClipOpensLikeOpen()
 {
     m_player->setFileName("a.mid");
     m_player->open();
-    const test::FileDrag drag = test::dragFiles(
-        m_page.get(), {QUrl::fromLocalFile(m_dir.filePath("intro.swf")), QUrl::fromLocalFile(m_clip),
-                       QUrl::fromLocalFile(m_dir.filePath("second.avi"))});
+    const test::FileDrag drag = test::dragFiles(m_page.get(), {QUrl::fromLocalFile(m_dir.filePath("intro.swf")),
+                                                               QUrl::fromLocalFile(m_clip),
+                                                               QUrl::fromLocalFile(m_dir.filePath("second.avi"))});
     QVERIFY(drag.dropped);
     QCOMPARE(m_player->status(), MediaPlayer::Status::Closed); // the try-out ended first
     QCOMPARE(m_document.VideoFile, m_clip);
