@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sceneeditor/sceneprofile.h"
+#include "sceneprofile/sceneprofile.h"
 
 #include <QImage>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "project/saversettingsfile.h"
 #include "base/failure.h"
 #include "project/projectfile.h"
-#include "sceneeditor/sceneprofile.h"
+#include "sceneprofile/sceneprofile.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

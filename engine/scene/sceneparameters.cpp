@@ -1,6 +1,6 @@
 #include "scene/sceneparameters.h"
 
-#include "sceneeditor/sceneprofile.h"
+#include "sceneprofile/sceneprofile.h"
 
 #include <algorithm>
 #include <cmath>

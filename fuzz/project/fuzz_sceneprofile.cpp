@@ -1,7 +1,7 @@
 // The 3D scene profile (".pro"): any bytes read without a crash, every value
 // inside its control's range, and a resave is stable.
 
-#include "sceneeditor/sceneprofile.h"
+#include "sceneprofile/sceneprofile.h"
 
 #include "fuzzsupport.h"
 

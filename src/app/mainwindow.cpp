@@ -657,7 +657,8 @@ void TForm1::documentReplaced()
 }
 
 // A project file dropped on the window opens as the installed form of Open
-// does, without a dialog. Picture drops are the slide list's.
+// does, without a dialog. Files a page takes (pictures, music, a movie, a
+// clip) are that page's; see takeFileDrops.
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
     if (m_runMode == RunMode::Editor && event->mimeData()->hasUrls()

@@ -1,38 +1,131 @@
 #include "editors/filedrops.h"
 
+#include "base/failureguard.h"
 #include "imaging/pictureformatregistry.h"
 
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QWidget>
 
 namespace gd {
 
 namespace {
 
-bool offeredByFilter(const QString& path, const PictureFormatRegistry& registry)
-{
-    const QString extension = QFileInfo(path).suffix().toLower();
-    if (extension.isEmpty())
-        return false; // the loader of extensionless files never shows in the filter
-    for (const PictureFormat& format : registry.formats())
-        if (format.extension == extension)
+// Drag events reach the target through this filter, so the target's own drag
+// handlers (an item view's, say) never accept what the rule refuses.
+class FileDropFilter : public QObject {
+public:
+    FileDropFilter(QWidget* target, FileDropRule rule, std::function<void(const QStringList&)> take, const char* where)
+        : QObject(target), m_rule(std::move(rule)), m_take(std::move(take)), m_where(where)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: offer(static_cast<QDropEvent*>(event)); return true;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QStringList files = offer(drop);
+            if (!files.isEmpty())
+                runGuarded(m_where, [&] { m_take(files); });
             return true;
-    return false;
-}
+        }
+        default: return false;
+        }
+    }
+
+private:
+    // Ignored, the event goes on to the widgets behind the target.
+    QStringList offer(QDropEvent* event) const
+    {
+        const QStringList files = m_rule.filesIn(event->mimeData());
+        if (files.isEmpty()) {
+            event->ignore();
+            return files;
+        }
+        if (event->possibleActions() & Qt::CopyAction)
+            event->setDropAction(Qt::CopyAction); // the files stay where they are
+        event->accept();
+        return files;
+    }
+
+    FileDropRule m_rule;
+    std::function<void(const QStringList&)> m_take;
+    const char* m_where;
+};
 
 } // namespace
 
-QStringList droppedPictureFiles(const QList<QUrl>& urls, const PictureFormatRegistry& registry)
+FileDropRule::FileDropRule(QStringList extensions, bool firstOnly)
+    : m_extensions(std::move(extensions)), m_firstOnly(firstOnly)
+{
+}
+
+FileDropRule FileDropRule::pictures(const PictureFormatRegistry& registry)
+{
+    FileDropRule rule({}, false);
+    rule.m_registry = &registry;
+    return rule;
+}
+
+FileDropRule FileDropRule::music()
+{
+    return FileDropRule({QStringLiteral("mid"), QStringLiteral("mp3"), QStringLiteral("wav")}, false);
+}
+
+FileDropRule FileDropRule::flashMovie()
+{
+    return FileDropRule({QStringLiteral("swf")}, true);
+}
+
+FileDropRule FileDropRule::video()
+{
+    return FileDropRule({QStringLiteral("avi")}, true);
+}
+
+bool FileDropRule::takes(const QString& path) const
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (extension.isEmpty())
+        return false; // the loader of extensionless pictures never shows in the filter
+    if (m_extensions.contains(extension))
+        return true;
+    if (m_registry)
+        for (const PictureFormat& format : m_registry->formats())
+            if (format.extension == extension)
+                return true;
+    return false;
+}
+
+QStringList FileDropRule::filesIn(const QList<QUrl>& urls) const
 {
     QStringList files;
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             continue;
         const QString path = url.toLocalFile();
-        if (QFileInfo(path).isDir() || !offeredByFilter(path, registry))
+        if (!takes(path) || QFileInfo(path).isDir())
             continue;
         files << path;
+        if (m_firstOnly)
+            break;
     }
     return files;
+}
+
+QStringList FileDropRule::filesIn(const QMimeData* data) const
+{
+    return data && data->hasUrls() ? filesIn(data->urls()) : QStringList();
+}
+
+void takeFileDrops(QWidget* target, FileDropRule rule, std::function<void(const QStringList&)> take, const char* where)
+{
+    target->setAcceptDrops(true);
+    target->installEventFilter(new FileDropFilter(target, std::move(rule), std::move(take), where));
 }
 
 QString droppedProjectFile(const QList<QUrl>& urls)

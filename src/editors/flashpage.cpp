@@ -1,5 +1,6 @@
 #include "editors/flashpage.h"
 
+#include "editors/filedrops.h"
 #include "platform/flashplayer.h"
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
@@ -23,6 +24,10 @@ namespace gd {
 FlashPage::FlashPage(ProjectDocument& document, QWidget* parent) : DocumentPage(document, parent)
 {
     setObjectName(QStringLiteral("flashPage"));
+    // A dropped movie is opened as "Open SWF" opens the chosen one.
+    takeFileDrops(
+        this, FileDropRule::flashMovie(), [this](const QStringList& movies) { DescribeFlashMovie(movies.first()); },
+        "Flash movie drop");
 
     auto* infoGroup = new QGroupBox(QStringLiteral(" Shockwave Flash"), this);
     infoGroup->setGeometry(6, 4, 300, 122);

@@ -2,21 +2,18 @@
 
 #include "base/failureguard.h"
 #include "editors/editormediaplayer.h"
+#include "editors/filedrops.h"
 #include "editors/pagewidgets.h"
 #include "platform/userdialogs.h"
 
 #include <QCheckBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace gd {
@@ -25,7 +22,8 @@ MusicPage::MusicPage(ProjectDocument& document, EditorMediaPlayer& mediaPlayer, 
     : DocumentPage(document, parent), m_media(mediaPlayer)
 {
     setObjectName(QStringLiteral("musicPage"));
-    setAcceptDrops(true);
+    takeFileDrops(
+        this, FileDropRule::music(), [this](const QStringList& paths) { appendFiles(paths); }, "music drop");
 
     auto* listBox = addGroup(QStringLiteral(" Music files"), {6, 2, 300, 200}, this);
     mu = new QListWidget(listBox);
@@ -114,12 +112,6 @@ void MusicPage::showList(int selected)
         mu->clearSelection();
 }
 
-bool MusicPage::isMusicFileName(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("mid") || suffix == QLatin1String("mp3") || suffix == QLatin1String("wav");
-}
-
 void MusicPage::addFiles()
 {
     m_media.close(); // ends a music or video try-out; the panel stays as it is
@@ -203,22 +195,6 @@ void MusicPage::progressTick()
     // The length becomes known a moment after open for some formats.
     if (length > 0 && player.fileName() == document().MusicFiles.value(mu->currentRow()))
         lengthLine->setText(QStringLiteral("Track length: %1").arg(length));
-}
-
-void MusicPage::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void MusicPage::dropEvent(QDropEvent* event)
-{
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile() && isMusicFileName(url.toLocalFile()) && !QFileInfo(url.toLocalFile()).isDir())
-            paths << url.toLocalFile();
-    appendFiles(paths);
-    event->acceptProposedAction();
 }
 
 } // namespace gd

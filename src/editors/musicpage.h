@@ -27,9 +27,6 @@ public:
     // StopMusicPreview: the player closed, the progress timer off, the panel hidden.
     void stopTryOut() override;
 
-    // Whether a dropped file is one the page takes (by extension, as the dialog).
-    static bool isMusicFileName(const QString& path);
-
     QListWidget* mu = nullptr;
     QPushButton* addButton = nullptr;
     QPushButton* deleteButton = nullptr;
@@ -43,10 +40,6 @@ public:
     QProgressBar* progressBar = nullptr;
     QLabel* lengthLine = nullptr;
     QTimer progressTimer;
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void addFiles();

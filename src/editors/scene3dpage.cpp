@@ -10,27 +10,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
 
 namespace gd {
-
-namespace {
-
-QStringList droppedPictures(const QMimeData* mime)
-{
-    return mime && mime->hasUrls() ? droppedPictureFiles(mime->urls(), PictureFormatRegistry::instance())
-                                   : QStringList();
-}
-
-} // namespace
 
 const QColor Scene3DPage::EmptyFrameColour{0, 0, 0};
 const QColor Scene3DPage::ShowingFrameColour{234, 233, 215};
@@ -38,7 +25,9 @@ const QColor Scene3DPage::ShowingFrameColour{234, 233, 215};
 Scene3DPage::Scene3DPage(ProjectDocument& document, QWidget* parent) : DocumentPage(document, parent)
 {
     setObjectName(QStringLiteral("scene3DPage"));
-    setAcceptDrops(true);
+    takeFileDrops(
+        this, FileDropRule::pictures(PictureFormatRegistry::instance()),
+        [this](const QStringList& paths) { addPictures(paths); }, "texture drop");
     createTextureGroup();
     createSettingsGroup();
     showTextures();
@@ -277,18 +266,6 @@ void Scene3DPage::setFrameColour(const QColor& colour)
     QPalette palette = m_previewFrame->palette();
     palette.setColor(QPalette::Window, colour);
     m_previewFrame->setPalette(palette);
-}
-
-void Scene3DPage::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!droppedPictures(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
-
-void Scene3DPage::dropEvent(QDropEvent* event)
-{
-    runGuarded("texture drop", [&] { addPictures(droppedPictures(event->mimeData())); });
-    event->acceptProposedAction();
 }
 
 } // namespace gd

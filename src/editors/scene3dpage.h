@@ -39,10 +39,6 @@ public:
     static const QColor EmptyFrameColour;
     static const QColor ShowingFrameColour;
 
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
 private:
     void createTextureGroup();
     void createSettingsGroup();

@@ -3,14 +3,10 @@
 #include "editors/filedrops.h"
 #include "editors/thumbnailcache.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
-
 namespace gd {
 
 SlideListView::SlideListView(ThumbnailCache& thumbnails, const PictureFormatRegistry& registry, QWidget* parent)
-    : QListWidget(parent), m_registry(registry)
+    : QListWidget(parent)
 {
     setObjectName(QStringLiteral("lv"));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -23,49 +19,11 @@ SlideListView::SlideListView(ThumbnailCache& thumbnails, const PictureFormatRegi
     setAcceptDrops(true);
     setDropIndicatorShown(false);
     setDragDropMode(QAbstractItemView::DropOnly);
+    // Drags arrive at the viewport; the rule decides before the view's own handlers.
+    takeFileDrops(
+        viewport(), FileDropRule::pictures(registry), [this](const QStringList& paths) { emit picturesDropped(paths); },
+        "slide drop");
     connect(&thumbnails, &ThumbnailCache::thumbnailReady, viewport(), qOverload<>(&QWidget::update));
-}
-
-QStringList SlideListView::picturesIn(const QMimeData* data) const
-{
-    if (!data || !data->hasUrls())
-        return {};
-    return droppedPictureFiles(data->urls(), m_registry);
-}
-
-// Takes the drag as a copy when it carries pictures from elsewhere; otherwise
-// leaves it to the window behind.
-static bool offerCopy(QDropEvent* event, bool fromThisList, bool hasPictures)
-{
-    if (fromThisList || !hasPictures) {
-        event->ignore();
-        return false;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    return true;
-}
-
-void SlideListView::dragEnterEvent(QDragEnterEvent* event)
-{
-    offerCopy(event, event->source() == this, !picturesIn(event->mimeData()).isEmpty());
-}
-
-void SlideListView::dragMoveEvent(QDragMoveEvent* event)
-{
-    offerCopy(event, event->source() == this, !picturesIn(event->mimeData()).isEmpty());
-}
-
-void SlideListView::dropEvent(QDropEvent* event)
-{
-    const QStringList pictures = picturesIn(event->mimeData());
-    if (offerCopy(event, event->source() == this, !pictures.isEmpty()))
-        emit picturesDropped(pictures);
-}
-
-Qt::DropActions SlideListView::supportedDropActions() const
-{
-    return Qt::CopyAction;
 }
 
 SlideThumbnailDelegate::SlideThumbnailDelegate(ThumbnailCache& thumbnails, QObject* parent)

@@ -19,17 +19,6 @@ public:
 
 signals:
     void picturesDropped(const QStringList& paths);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    Qt::DropActions supportedDropActions() const override;
-
-private:
-    QStringList picturesIn(const QMimeData* data) const;
-
-    const PictureFormatRegistry& m_registry;
 };
 
 // Draws each row's thumbnail from the cache; asks for decodes of the rows

@@ -2,6 +2,7 @@
 
 #include "base/failureguard.h"
 #include "editors/editormediaplayer.h"
+#include "editors/filedrops.h"
 #include "editors/pagewidgets.h"
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
@@ -50,6 +51,14 @@ VideoPage::VideoPage(ProjectDocument& document, EditorMediaPlayer& mediaPlayer, 
     : DocumentPage(document, parent), m_media(mediaPlayer)
 {
     setObjectName(QStringLiteral("videoPage"));
+    // A dropped clip is opened as "Open video" opens the chosen one.
+    takeFileDrops(
+        this, FileDropRule::video(),
+        [this](const QStringList& clips) {
+            m_media.close();
+            describeVideoClip(clips.first());
+        },
+        "video drop");
 
     auto* infoGroup = addGroup(QStringLiteral(" Open Video File"), {6, 2, 300, 150}, this);
     infoBlock = new QPlainTextEdit(infoGroup);

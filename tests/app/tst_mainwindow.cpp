@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "playback/previewdispatcher.h"
 #include "app/programwindows.h"
+#include "common/filedrag.h"
 #include "common/scripteddialogs.h"
 #include "base/linefile.h"
 #include "editors/effectslistwindow.h"
@@ -623,6 +624,18 @@ void tst_MainWindow::droppedProjectOpens()
     QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, {});
     QApplication::sendEvent(&window, &refused);
     QVERIFY(!refused.isAccepted());
+
+    // The other pages that take dropped files leave a project to the window too.
+    for (const char* pageName : {"musicPage", "scene3DPage", "flashPage", "videoPage"}) {
+        auto* page = window.findChild<QWidget*>(QString::fromLatin1(pageName));
+        QVERIFY(page);
+        const QString pagePath = dir.filePath(QStringLiteral("%1.gld").arg(QString::fromLatin1(pageName)));
+        stored.Slides = {QStringLiteral("/x/%1.jpg").arg(QString::fromLatin1(pageName))};
+        ProjectFile::write(pagePath, stored);
+        QVERIFY2(test::dragFiles(page, {QUrl::fromLocalFile(pagePath)}).dropped, pageName);
+        QCOMPARE(window.document().Slides, stored.Slides);
+    }
+    QVERIFY(dialogs.openRequests.isEmpty());
 }
 
 int main(int argc, char* argv[])

@@ -2,6 +2,7 @@
 // movie's header, the settings are bound to the document, and the try-out
 // buttons do nothing without a movie.
 
+#include "common/filedrag.h"
 #include "common/scripteddialogs.h"
 #include "common/swffixtures.h"
 #include "editors/flashpage.h"
@@ -24,6 +25,7 @@ private slots:
     void openDescribesTheMovie_data();
     void openDescribesTheMovie();
     void cancelKeepsTheBox();
+    void droppedMovieOpensLikeOpen();
     void closeEmptiesTheBoxAndDisablesTryOut();
     void settingsFollowTheDocument();
     void documentReplacedDescribesAnExistingMovie();
@@ -97,6 +99,25 @@ void TestFlashPage::cancelKeepsTheBox()
     m_page->SeSkinButton1Click();
     QCOMPARE(m_page->infoLines(), before);
     QCOMPARE(m_document.FlashMovie, path);
+}
+
+void TestFlashPage::droppedMovieOpensLikeOpen()
+{
+    SwfMovieOptions movieOptions;
+    movieOptions.frames = 12;
+    const QString first = test::writeMovieFixture(m_dir.path(), QStringLiteral("Dropped.SWF"), movieOptions);
+    const QString second = test::writeMovieFixture(m_dir.path(), QStringLiteral("second.swf"), movieOptions);
+    const test::FileDrag drag = test::dragFiles(
+        m_page.get(),
+        {QUrl::fromLocalFile(m_dir.filePath("notes.txt")), QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    QVERIFY(drag.dropped);
+    QCOMPARE(m_page->infoLines().value(0), first);
+    QCOMPARE(m_page->infoLines().value(2), QStringLiteral("Frames number: 12"));
+    QCOMPARE(m_document.FlashMovie, first);
+
+    // Without a movie in it, the drag is not the page's and the movie stays.
+    QVERIFY(!test::dragFiles(m_page.get(), {QUrl::fromLocalFile(m_dir.filePath("clip.avi"))}).entered);
+    QCOMPARE(m_document.FlashMovie, first);
 }
 
 void TestFlashPage::closeEmptiesTheBoxAndDisablesTryOut()

@@ -2,6 +2,7 @@
 #include "editors/musicpage.h"
 #include "editors/videopage.h"
 
+#include "common/filedrag.h"
 #include "common/mediafixtures.h"
 #include "common/scripteddialogs.h"
 #include "common/scriptedmediaplayer.h"
@@ -40,6 +41,7 @@ private slots:
     void addAppendsEveryChosenFileInOrderWithCaseKept();
     void deleteAndMoveFollowTheSelectionRules();
     void dropTakesOnlyMusicFiles();
+    void dropWithoutMusicIsLeftToTheWindow();
     void playShowsProgressAndStopHidesIt();
     void playAndStopNeedASelection();
     void unplayableFileLeavesThePanelAtZero();
@@ -126,6 +128,16 @@ void tst_MusicPage::dropTakesOnlyMusicFiles()
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_page.get(), &drop);
     QCOMPARE(m_document.MusicFiles, (QStringList{"/m/One.MP3", "/m/été two.mid", "/m/three.wav"}));
+}
+
+void tst_MusicPage::dropWithoutMusicIsLeftToTheWindow()
+{
+    // A project dropped on the page must reach the main window, which opens it.
+    QTemporaryDir dir;
+    const test::FileDrag drag = test::dragFiles(
+        m_page.get(), {QUrl::fromLocalFile(dir.filePath("trip.gld")), QUrl::fromLocalFile(dir.filePath("notes.txt"))});
+    QVERIFY(!drag.entered);
+    QVERIFY(m_document.MusicFiles.isEmpty());
 }
 
 void tst_MusicPage::playShowsProgressAndStopHidesIt()

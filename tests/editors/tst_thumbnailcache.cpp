@@ -1,6 +1,5 @@
 // Thumbnails of the slide list: decoded off the window thread, once per
 // version of a file, with a mark for what cannot be read.
-#include "editors/filedrops.h"
 #include "editors/thumbnailcache.h"
 #include "imaging/pictureformatregistry.h"
 
@@ -56,8 +55,6 @@ private slots:
     void unreadableFilesShowTheBrokenMark();
     void readyRowsAreAnnounced();
     void manyRequestsAllSettle();
-    void dropsKeepOrderAndSkipOtherFiles();
-    void droppedProjectIsFound();
 };
 
 void tst_ThumbnailCache::samePathAndTimeDecodeOnce()
@@ -160,33 +157,6 @@ void tst_ThumbnailCache::manyRequestsAllSettle()
     for (const QString& path : paths)
         QCOMPARE(cache.thumbnail(path).state, ThumbnailCache::State::Ready);
     QCOMPARE(cache.decodeCount(), 300);
-}
-
-void tst_ThumbnailCache::dropsKeepOrderAndSkipOtherFiles()
-{
-    QTemporaryDir dir;
-    QDir(dir.path()).mkdir("pictures.jpg");
-    const QList<QUrl> urls{
-        QUrl::fromLocalFile("/p/c.JPG"),      QUrl::fromLocalFile("/p/notes.txt"),
-        QUrl::fromLocalFile("/p/a.png"),      QUrl("https://example.org/x.jpg"),
-        QUrl::fromLocalFile("/p/anim.gif"),   QUrl::fromLocalFile("/p/noextension"),
-        QUrl::fromLocalFile("/p/b.tga"),      QUrl::fromLocalFile(dir.filePath("pictures.jpg")),
-        QUrl::fromLocalFile("/p/trip.gld"),   QUrl::fromLocalFile("/p/scan.pcx"),
-    };
-    QCOMPARE(droppedPictureFiles(urls, PictureFormatRegistry::instance()),
-             QStringList({"/p/c.JPG", "/p/a.png", "/p/b.tga", "/p/scan.pcx"}));
-}
-
-void tst_ThumbnailCache::droppedProjectIsFound()
-{
-    QTemporaryDir dir;
-    QFile project(dir.filePath("Trip.GLD"));
-    QVERIFY(project.open(QIODevice::WriteOnly));
-    project.close();
-    QCOMPARE(droppedProjectFile({QUrl::fromLocalFile("/p/a.jpg"), QUrl::fromLocalFile(project.fileName())}),
-             project.fileName());
-    QCOMPARE(droppedProjectFile({QUrl::fromLocalFile(dir.filePath("missing.gld"))}), QString());
-    QCOMPARE(droppedProjectFile({QUrl::fromLocalFile("/p/a.jpg")}), QString());
 }
 
 int main(int argc, char* argv[])

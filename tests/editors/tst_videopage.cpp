@@ -1,6 +1,7 @@
 #include "editors/editormediaplayer.h"
 #include "editors/videopage.h"
 
+#include "common/filedrag.h"
 #include "common/mediafixtures.h"
 #include "common/scripteddialogs.h"
 #include "common/scriptedmediaplayer.h"
@@ -24,6 +25,7 @@ private slots:
     void kilobyteFigureRoundsHalvesToEven();
     void openShowsTheInformationBlock();
     void cancelLeavesEverything();
+    void droppedClipOpensLikeOpen();
     void unplayableClipStopsAfterTheSizeLine();
     void missingFileKeepsOnlyThePath();
     void closeEmptiesAndLaterButtonsDoNothing();
@@ -113,6 +115,26 @@ void tst_VideoPage::cancelLeavesEverything()
     const QString before = m_page->infoBlock->toPlainText();
     m_page->openButton->click();
     QCOMPARE(m_page->infoBlock->toPlainText(), before);
+    QCOMPARE(m_document.VideoFile, m_clip);
+}
+
+void tst_VideoPage::droppedClipOpensLikeOpen()
+{
+    m_player->setFileName("a.mid");
+    m_player->open();
+    const test::FileDrag drag = test::dragFiles(m_page.get(), {QUrl::fromLocalFile(m_dir.filePath("intro.swf")),
+                                                               QUrl::fromLocalFile(m_clip),
+                                                               QUrl::fromLocalFile(m_dir.filePath("second.avi"))});
+    QVERIFY(drag.dropped);
+    QCOMPARE(m_player->status(), MediaPlayer::Status::Closed); // the try-out ended first
+    QCOMPARE(m_document.VideoFile, m_clip);
+    const QStringList lines = m_page->infoBlock->toPlainText().split('\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[2], QStringLiteral("Frames number: 50"));
+    QVERIFY(m_dialogs->openRequests.isEmpty());
+
+    // Without a clip in it, the drag is not the page's and the clip stays.
+    QVERIFY(!test::dragFiles(m_page.get(), {QUrl::fromLocalFile(m_dir.filePath("intro.swf"))}).entered);
     QCOMPARE(m_document.VideoFile, m_clip);
 }
 

@@ -1,5 +1,5 @@
 #include "base/linefile.h"
-#include "sceneeditor/sceneprofile.h"
+#include "sceneprofile/sceneprofile.h"
 
 #include <QFile>
 #include <QLocale>

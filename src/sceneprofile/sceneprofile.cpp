@@ -1,4 +1,4 @@
-#include "sceneeditor/sceneprofile.h"
+#include "sceneprofile/sceneprofile.h"
 
 #include "base/linefile.h"
 #include "base/numbers.h"
