@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -64,7 +65,9 @@ public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override
     {
-        if (g_inEvent) // nested (a dialog, a local loop): the outer event counts
+        // Other threads (the media start-up worker) do not hold the GUI
+        // thread; in a nested loop (a dialog) the outer event counts.
+        if (QThread::currentThread() != thread() || g_inEvent)
             return QApplication::notify(receiver, event);
         g_inEvent = true;
         const qint64 started = g_clock.nsecsElapsed();

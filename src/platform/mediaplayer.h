@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <memory>
@@ -96,7 +97,15 @@ public:
 // The program's player: on open() it chooses the backend by the file's
 // content (a MIDI file plays through the MIDI backend whatever its
 // extension; everything else through the multimedia backend). Backends are
-// started only when a file is opened.
+// started only when a file is opened (or a list about to play is announced
+// below).
 std::unique_ptr<MediaPlayer> createMediaPlayer();
+
+// Starts, on a worker thread and without waiting, the backends these files
+// need (by content), so that their first open, and a switch between MIDI and
+// sampled audio in the middle of a list, do not hold the GUI thread. An open
+// that comes before its backend is ready reports Loading until it is. For a
+// show about to play this list; GUI thread.
+void warmUpMediaBackends(const QStringList& files);
 
 } // namespace gd
