@@ -97,8 +97,11 @@ std::unique_ptr<MediaPlayer> createMediaPlayer()
 
 void warmUpMediaBackends(const QStringList& files)
 {
+    // Looking at the head of a long list is enough: a backend that was not
+    // started here starts when its first file is opened, without waiting.
+    constexpr qsizetype LookedAt = 32;
     bool midi = false, sampled = false;
-    for (const QString& path : files) {
+    for (const QString& path : files.mid(0, LookedAt)) {
         (isMidi(path) ? midi : sampled) = true;
         if (midi && sampled)
             break;

@@ -15,8 +15,9 @@ namespace gd {
 // music and video pages use it: give it a file name, open, play, poll the
 // position against the length, stop, close. The end of a track is found by
 // polling (position() >= length()); no notification is sent.
-// Contract: GUI thread only. No call blocks on the file's decoding: open()
-// starts reading and returns; a backend that needs longer reports Loading.
+// Contract: GUI thread only. No call blocks on the file's decoding or on a
+// backend's start-up: open() starts reading and returns; a backend that needs
+// longer reports Loading.
 // Failures are never shown to the user; they turn up as status() Failed and
 // errorString().
 class MediaPlayer {
