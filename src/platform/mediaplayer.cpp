@@ -2,13 +2,22 @@
 
 #include "platform/mediaplayer_fluidsynth.h"
 #include "platform/mediaplayer_qt.h"
+#include "platform/mediastartup.h"
 #include "platform/midifile.h"
 
 #include <QFile>
+#include <QStringList>
 
 namespace gd {
 
 namespace {
+
+// By content: a MIDI file named ".mp3" is still MIDI.
+bool isMidi(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && MidiFile::looksLikeMidi(file.read(4));
+}
 
 // Chooses the backend per file at open(), so one player can play a list
 // that mixes MIDI and sampled audio. Each backend is created the first time
@@ -72,13 +81,6 @@ public:
     QSize videoSize() const override { return m_active ? m_active->videoSize() : QSize(); }
 
 private:
-    // By content: a MIDI file named ".mp3" is still MIDI.
-    static bool isMidi(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) && MidiFile::looksLikeMidi(file.read(4));
-    }
-
     QString m_fileName;
     QRect m_rect;
     std::unique_ptr<QtMediaPlayer> m_qt;
@@ -91,6 +93,20 @@ private:
 std::unique_ptr<MediaPlayer> createMediaPlayer()
 {
     return std::make_unique<SelectingMediaPlayer>();
+}
+
+void warmUpMediaBackends(const QStringList& files)
+{
+    // Looking at the head of a long list is enough: a backend that was not
+    // started here starts when its first file is opened, without waiting.
+    constexpr qsizetype LookedAt = 32;
+    bool midi = false, sampled = false;
+    for (const QString& path : files.mid(0, LookedAt)) {
+        (isMidi(path) ? midi : sampled) = true;
+        if (midi && sampled)
+            break;
+    }
+    mediastartup::warmUp(midi, sampled);
 }
 
 } // namespace gd

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <memory>
@@ -14,8 +15,9 @@ namespace gd {
 // music and video pages use it: give it a file name, open, play, poll the
 // position against the length, stop, close. The end of a track is found by
 // polling (position() >= length()); no notification is sent.
-// Contract: GUI thread only. No call blocks on the file's decoding: open()
-// starts reading and returns; a backend that needs longer reports Loading.
+// Contract: GUI thread only. No call blocks on the file's decoding or on a
+// backend's start-up: open() starts reading and returns; a backend that needs
+// longer reports Loading.
 // Failures are never shown to the user; they turn up as status() Failed and
 // errorString().
 class MediaPlayer {
@@ -96,7 +98,15 @@ public:
 // The program's player: on open() it chooses the backend by the file's
 // content (a MIDI file plays through the MIDI backend whatever its
 // extension; everything else through the multimedia backend). Backends are
-// started only when a file is opened.
+// started only when a file is opened (or a list about to play is announced
+// below).
 std::unique_ptr<MediaPlayer> createMediaPlayer();
+
+// Starts, on a worker thread and without waiting, the backends these files
+// need (by content), so that their first open, and a switch between MIDI and
+// sampled audio in the middle of a list, do not hold the GUI thread. An open
+// that comes before its backend is ready reports Loading until it is. For a
+// show about to play this list; GUI thread.
+void warmUpMediaBackends(const QStringList& files);
 
 } // namespace gd

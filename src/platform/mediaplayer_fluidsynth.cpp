@@ -1,5 +1,7 @@
 #include "platform/mediaplayer_fluidsynth.h"
 
+#include "platform/mediastartup.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,20 +32,7 @@ constexpr qint64 MaximumMidiFileSize = 16 * 1024 * 1024;
 
 } // namespace
 
-FluidSynthMediaPlayer::FluidSynthMediaPlayer() = default;
-
-FluidSynthMediaPlayer::~FluidSynthMediaPlayer()
-{
-    close();
-    if (m_driver)
-        delete_fluid_audio_driver(m_driver);
-    if (m_synth)
-        delete_fluid_synth(m_synth);
-    if (m_settings)
-        delete_fluid_settings(m_settings);
-}
-
-QStringList FluidSynthMediaPlayer::soundFontCandidates()
+QStringList MidiSynth::soundFontCandidates()
 {
     QStringList candidates;
     const QString own = qEnvironmentVariable("GD_SOUND_FONT");
@@ -54,10 +43,8 @@ QStringList FluidSynthMediaPlayer::soundFontCandidates()
     return candidates;
 }
 
-bool FluidSynthMediaPlayer::ensureSynth()
+std::unique_ptr<MidiSynth> MidiSynth::create(QString* error)
 {
-    if (m_synth)
-        return true;
     silenceFluidSynthLog();
     QString soundFont;
     for (const QString& candidate : soundFontCandidates())
@@ -66,50 +53,59 @@ bool FluidSynthMediaPlayer::ensureSynth()
             break;
         }
     if (soundFont.isEmpty()) {
-        m_error = QStringLiteral("no General MIDI sound font: install the package timgm6mb-soundfont (%1)")
-                      .arg(soundFontCandidates().join(QLatin1String(", ")));
-        return false;
+        *error = QStringLiteral("no General MIDI sound font: install the package timgm6mb-soundfont (%1)")
+                     .arg(soundFontCandidates().join(QLatin1String(", ")));
+        return nullptr;
     }
 
-    m_settings = new_fluid_settings();
-    fluid_settings_setnum(m_settings, "synth.sample-rate", 44100.0);
+    std::unique_ptr<MidiSynth> made(new MidiSynth);
+    made->m_settings = new_fluid_settings();
+    fluid_settings_setnum(made->m_settings, "synth.sample-rate", 44100.0);
     // The player, not the synthesiser, owns time: no MIDI input, no shell.
-    fluid_settings_setint(m_settings, "synth.midi-channels", 16);
+    fluid_settings_setint(made->m_settings, "synth.midi-channels", 16);
     // Samples are read when a program first needs them (on the synthesiser's
-    // thread), so the first MIDI track does not hold the GUI thread while
-    // the whole sound font is read.
-    fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
-    m_synth = new_fluid_synth(m_settings);
-    if (!m_synth || fluid_synth_sfload(m_synth, QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED) {
-        m_error = QStringLiteral("cannot load the sound font %1").arg(soundFont);
-        if (m_synth)
-            delete_fluid_synth(m_synth);
-        delete_fluid_settings(m_settings);
-        m_synth = nullptr;
-        m_settings = nullptr;
-        return false;
+    // thread), so making a synthesiser does not read the whole sound font.
+    fluid_settings_setint(made->m_settings, "synth.dynamic-sample-loading", 1);
+    made->m_synth = new_fluid_synth(made->m_settings);
+    if (!made->m_synth
+        || fluid_synth_sfload(made->m_synth, QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED) {
+        *error = QStringLiteral("cannot load the sound font %1").arg(soundFont);
+        return nullptr;
     }
     // The desktop's sound first; without a sound device the "file" driver
     // renders into /dev/null at the real-time rate, so tracks keep their time.
     // With no sound card at all the sound drivers are not tried: ALSA would
     // only print its complaints.
     if (QFileInfo::exists(QStringLiteral("/dev/snd")))
-        m_driver = new_fluid_audio_driver(m_settings, m_synth);
-    if (!m_driver) {
-        fluid_settings_setstr(m_settings, "audio.driver", "file");
-        fluid_settings_setstr(m_settings, "audio.file.name", "/dev/null");
-        fluid_settings_setstr(m_settings, "audio.file.type", "raw");
-        m_driver = new_fluid_audio_driver(m_settings, m_synth);
+        made->m_driver = new_fluid_audio_driver(made->m_settings, made->m_synth);
+    if (!made->m_driver) {
+        fluid_settings_setstr(made->m_settings, "audio.driver", "file");
+        fluid_settings_setstr(made->m_settings, "audio.file.name", "/dev/null");
+        fluid_settings_setstr(made->m_settings, "audio.file.type", "raw");
+        made->m_driver = new_fluid_audio_driver(made->m_settings, made->m_synth);
     }
-    if (!m_driver) {
-        m_error = QStringLiteral("no audio output for MIDI");
+    if (!made->m_driver) {
+        *error = QStringLiteral("no audio output for MIDI");
+        return nullptr;
+    }
+    return made;
+}
+
+MidiSynth::~MidiSynth()
+{
+    if (m_driver)
+        delete_fluid_audio_driver(m_driver);
+    if (m_synth)
         delete_fluid_synth(m_synth);
+    if (m_settings)
         delete_fluid_settings(m_settings);
-        m_synth = nullptr;
-        m_settings = nullptr;
-        return false;
-    }
-    return true;
+}
+
+FluidSynthMediaPlayer::FluidSynthMediaPlayer() = default;
+
+FluidSynthMediaPlayer::~FluidSynthMediaPlayer()
+{
+    close();
 }
 
 bool FluidSynthMediaPlayer::open()
@@ -131,16 +127,47 @@ bool FluidSynthMediaPlayer::open()
         m_error = m_midi.error();
         return false;
     }
-    if (!ensureSynth() || !createPlayer())
-        return false;
     m_failed = false;
-    return true;
+    m_synth = mediastartup::borrowSynth();
+    if (!m_synth) {
+        waitForSynth();
+        return !m_failed;
+    }
+    m_failed = !createPlayer();
+    return !m_failed;
+}
+
+void FluidSynthMediaPlayer::waitForSynth()
+{
+    m_waitingForSynth = true;
+    mediastartup::whenSynthMade(&m_waitContext, [this](const QString& error) {
+        if (!m_waitingForSynth) // closed or reopened meanwhile: that open asked for itself
+            return;
+        if (!error.isEmpty()) {
+            m_waitingForSynth = false;
+            m_failed = true;
+            m_error = error;
+            return;
+        }
+        m_synth = mediastartup::borrowSynth();
+        if (!m_synth) { // another player was quicker
+            waitForSynth();
+            return;
+        }
+        m_waitingForSynth = false;
+        if (!createPlayer()) {
+            m_failed = true;
+            return;
+        }
+        if (std::exchange(m_playWhenReady, false))
+            play();
+    });
 }
 
 bool FluidSynthMediaPlayer::createPlayer()
 {
     deletePlayer();
-    m_player = new_fluid_player(m_synth);
+    m_player = new_fluid_player(m_synth->synth());
     const QByteArray& data = m_midi.playableData();
     if (!m_player || fluid_player_add_mem(m_player, data.constData(), size_t(data.size())) != FLUID_OK) {
         m_error = QStringLiteral("FluidSynth cannot read this MIDI file");
@@ -156,8 +183,7 @@ void FluidSynthMediaPlayer::deletePlayer()
         return;
     delete_fluid_player(m_player); // stops it and detaches it from the synthesiser
     m_player = nullptr;
-    if (m_synth)
-        fluid_synth_all_sounds_off(m_synth, -1);
+    fluid_synth_all_sounds_off(m_synth->synth(), -1);
 }
 
 bool FluidSynthMediaPlayer::playerDone() const
@@ -169,6 +195,10 @@ void FluidSynthMediaPlayer::play()
 {
     if (!m_open || m_failed)
         return;
+    if (m_waitingForSynth) {
+        m_playWhenReady = true;
+        return;
+    }
     const bool atEnd = position() >= length();
     if (!atEnd && isPlaying())
         return;
@@ -183,17 +213,22 @@ void FluidSynthMediaPlayer::play()
 
 void FluidSynthMediaPlayer::stop()
 {
+    m_playWhenReady = false;
     if (!m_player)
         return;
     if (m_playing && !playerDone())
         fluid_player_stop(m_player);
     m_playing = false;
-    fluid_synth_all_sounds_off(m_synth, -1);
+    fluid_synth_all_sounds_off(m_synth->synth(), -1);
 }
 
 void FluidSynthMediaPlayer::close()
 {
-    deletePlayer();
+    deletePlayer(); // silences the synthesiser before another player gets it
+    if (m_synth)
+        mediastartup::giveBackSynth(std::move(m_synth));
+    m_waitingForSynth = false;
+    m_playWhenReady = false;
     m_playing = false;
     m_open = false;
     m_failed = false;
@@ -205,7 +240,9 @@ MediaPlayer::Status FluidSynthMediaPlayer::status() const
 {
     if (!m_open)
         return Status::Closed;
-    return m_failed ? Status::Failed : Status::Ready;
+    if (m_failed)
+        return Status::Failed;
+    return m_waitingForSynth ? Status::Loading : Status::Ready;
 }
 
 bool FluidSynthMediaPlayer::isPlaying() const

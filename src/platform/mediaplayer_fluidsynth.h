@@ -3,7 +3,10 @@
 #include "platform/mediaplayer.h"
 #include "platform/midifile.h"
 
-#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
@@ -12,19 +15,41 @@ struct _fluid_audio_driver_t;
 
 namespace gd {
 
+// A FluidSynth synthesiser with the General MIDI sound font loaded and its
+// audio output running: the slow part of the first MIDI track (reading the
+// sound font, starting the output). Made on any thread, then used by one
+// thread at a time; see mediastartup.h for who makes and shares them.
+class MidiSynth {
+public:
+    // Where the sound font is looked for, first match wins.
+    static QStringList soundFontCandidates();
+    // nullptr and *error when there is no sound font or no audio output.
+    static std::unique_ptr<MidiSynth> create(QString* error);
+    ~MidiSynth();
+    MidiSynth(const MidiSynth&) = delete;
+    MidiSynth& operator=(const MidiSynth&) = delete;
+
+    _fluid_synth_t* synth() const { return m_synth; }
+
+private:
+    MidiSynth() = default;
+
+    _fluid_hashtable_t* m_settings = nullptr;
+    _fluid_synth_t* m_synth = nullptr;
+    _fluid_audio_driver_t* m_driver = nullptr;
+};
+
 // MIDI files: FluidSynth with the General MIDI sound font of the
 // timgm6mb-soundfont package. FluidSynth has no millisecond position, so
 // position and length come from the file's tempo map. Without a sound device
 // the synthesiser renders into /dev/null in real time, so a track still ends
-// after its own length. The synthesiser and its sound font are made on the
-// first open and kept; each open makes a new player.
+// after its own length. The synthesiser is borrowed from the process's pool
+// while a file is open (Loading until the pool has one ready, made on a
+// worker thread); each open makes a new FluidSynth player on it.
 class FluidSynthMediaPlayer final : public MediaPlayer {
 public:
     FluidSynthMediaPlayer();
     ~FluidSynthMediaPlayer() override;
-
-    // Where the sound font is looked for, first match wins.
-    static QStringList soundFontCandidates();
 
     void setFileName(const QString& path) override { m_fileName = path; }
     QString fileName() const override { return m_fileName; }
@@ -44,7 +69,7 @@ public:
     QSize videoSize() const override { return {}; }
 
 private:
-    bool ensureSynth();
+    void waitForSynth();
     bool createPlayer();
     void deletePlayer();
     bool playerDone() const;
@@ -54,11 +79,12 @@ private:
     bool m_open = false;
     bool m_failed = false;
     bool m_playing = false;
+    bool m_waitingForSynth = false; // open, Loading until the pool hands one over
+    bool m_playWhenReady = false;
     MidiFile m_midi;
-    _fluid_hashtable_t* m_settings = nullptr;
-    _fluid_synth_t* m_synth = nullptr;
-    _fluid_audio_driver_t* m_driver = nullptr;
+    std::unique_ptr<MidiSynth> m_synth; // borrowed while a file is open
     _fluid_player_t* m_player = nullptr;
+    QObject m_waitContext; // drops the pool's callback when this player goes
 };
 
 } // namespace gd

@@ -1,5 +1,7 @@
 #include "platform/mediaplayer_qt.h"
 
+#include "platform/mediastartup.h"
+
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QMediaPlayer>
@@ -9,22 +11,6 @@
 #include <QVideoWidget>
 
 namespace gd {
-
-namespace {
-
-// Qt's ffmpeg backend does not advance audio-only files without a sound
-// device; GStreamer does. The choice must be made before the first player.
-void chooseGStreamerBackend()
-{
-    static const bool chosen = [] {
-        if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-            qputenv("QT_MEDIA_BACKEND", "gstreamer");
-        return true;
-    }();
-    Q_UNUSED(chosen);
-}
-
-} // namespace
 
 QtMediaPlayer::QtMediaPlayer() = default;
 
@@ -38,7 +24,7 @@ void QtMediaPlayer::createPlayer()
 {
     if (m_player)
         return;
-    chooseGStreamerBackend();
+    mediastartup::chooseGStreamerBackend();
     m_player = std::make_unique<QMediaPlayer>();
     m_audio = new QAudioOutput(m_player.get());
     m_player->setAudioOutput(m_audio);
@@ -76,10 +62,27 @@ bool QtMediaPlayer::open()
         m_error = QStringLiteral("the file is empty");
         return false;
     }
-    createPlayer();
+    m_openPath = info.absoluteFilePath();
     m_loading.start();
-    m_player->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    if (!mediastartup::gstreamerReady()) {
+        m_waitingForBackend = true;
+        mediastartup::whenGStreamerReady(&m_waitContext, [this] {
+            if (std::exchange(m_waitingForBackend, false)) // else closed or reopened meanwhile
+                startLoading();
+        });
+        return true;
+    }
+    startLoading();
     return !m_failed;
+}
+
+void QtMediaPlayer::startLoading()
+{
+    createPlayer();
+    m_player->setSource(QUrl::fromLocalFile(m_openPath));
+    // GStreamer prerolls on play as well; starting now saves a round trip.
+    if (m_playWhenReady)
+        m_player->play();
 }
 
 void QtMediaPlayer::onMediaStatus()
@@ -115,7 +118,8 @@ void QtMediaPlayer::play()
     if (status() == Status::Loading) {
         m_playWhenReady = true;
         // GStreamer prerolls on play as well; starting now saves a round trip.
-        m_player->play();
+        if (!m_waitingForBackend)
+            m_player->play();
         return;
     }
     if (position() >= length()) {
@@ -128,12 +132,13 @@ void QtMediaPlayer::play()
 void QtMediaPlayer::stop()
 {
     m_playWhenReady = false;
-    if (m_player && m_open && !m_failed)
+    if (m_player && m_open && !m_failed && !m_waitingForBackend)
         m_player->pause(); // keeps the position, as the interface promises
 }
 
 void QtMediaPlayer::close()
 {
+    m_waitingForBackend = false;
     m_playWhenReady = false;
     m_open = false;
     m_failed = false;
@@ -154,6 +159,8 @@ MediaPlayer::Status QtMediaPlayer::status() const
     if (m_failed)
         return Status::Failed;
     const bool overdue = m_loading.isValid() && m_loading.elapsed() > LoadLimitMs;
+    if (m_waitingForBackend)
+        return overdue ? Status::Failed : Status::Loading;
     switch (m_player->mediaStatus()) {
     case QMediaPlayer::NoMedia:
     case QMediaPlayer::LoadingMedia:
@@ -178,7 +185,7 @@ QString QtMediaPlayer::errorString() const
 
 bool QtMediaPlayer::isPlaying() const
 {
-    return m_player && m_open && !m_failed && m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_player && m_open && !m_failed && !m_waitingForBackend && m_player->playbackState() == QMediaPlayer::PlayingState;
 }
 
 qint64 QtMediaPlayer::position() const
@@ -210,6 +217,7 @@ void QtMediaPlayer::watchSink(QVideoSink* sink)
 QWidget* QtMediaPlayer::displayWidget()
 {
     if (!m_video) {
+        mediastartup::chooseGStreamerBackend(); // the widget may be what starts Qt Multimedia
         m_video = new QVideoWidget;
         m_video->setAspectRatioMode(Qt::IgnoreAspectRatio);
         m_video->setAttribute(Qt::WA_DeleteOnClose, false);

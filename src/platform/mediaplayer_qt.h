@@ -3,6 +3,7 @@
 #include "platform/mediaplayer.h"
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <QPointer>
 
 class QAudioOutput;
@@ -14,7 +15,9 @@ namespace gd {
 
 // wav, mp3, avi and whatever else GStreamer reads: Qt Multimedia on its
 // GStreamer backend. Without a sound device the audio goes to a sink that
-// still keeps time, so a track ends after its own length.
+// still keeps time, so a track ends after its own length. The first open in
+// a process stays Loading until the backend has started on a worker thread
+// (mediastartup.h); the Qt player is made then, on the GUI thread.
 class QtMediaPlayer final : public MediaPlayer {
 public:
     QtMediaPlayer();
@@ -39,11 +42,14 @@ public:
 
 private:
     void createPlayer();
+    void startLoading();
     void onMediaStatus();
     void watchSink(QVideoSink* sink);
 
     QString m_fileName;
+    QString m_openPath; // what open() opened (fileName() may change meanwhile)
     QString m_error;
+    bool m_waitingForBackend = false; // open, Loading until GStreamer has started
     bool m_open = false;
     bool m_failed = false;
     bool m_playWhenReady = false;
@@ -58,6 +64,7 @@ private:
     // still loading counts as failed, so a playlist goes on.
     static constexpr qint64 LoadLimitMs = 8000;
     QElapsedTimer m_loading;
+    QObject m_waitContext; // drops the start-up callback when this player goes
 };
 
 } // namespace gd

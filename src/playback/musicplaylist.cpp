@@ -71,7 +71,8 @@ void MusicPlaylist::openAndPlay()
 }
 
 MusicPlaylistHost::MusicPlaylistHost(int intervalMs, QObject* parent, PlayerFactory factory)
-    : QObject(parent), m_factory(factory ? std::move(factory) : PlayerFactory(createMediaPlayer))
+    : QObject(parent), m_warmUp(!factory),
+      m_factory(factory ? std::move(factory) : PlayerFactory(createMediaPlayer))
 {
     m_timer.setInterval(intervalMs);
     connect(&m_timer, &QTimer::timeout, this, &MusicPlaylistHost::poll);
@@ -87,6 +88,10 @@ void MusicPlaylistHost::start(const QStringList& files, bool restartMusic)
             m_playlist->start({}, restartMusic);
         return;
     }
+    // The backends of the whole list start on a worker now, so neither the
+    // first track nor a later switch between MIDI and sampled audio waits.
+    if (m_warmUp)
+        warmUpMediaBackends(files);
     if (!m_player) {
         m_player = m_factory();
         m_playlist = std::make_unique<MusicPlaylist>(*m_player);

@@ -76,7 +76,8 @@ public:
     using PlayerFactory = std::function<std::unique_ptr<MediaPlayer>()>;
 
     // intervalMs: 10 or 20, the window's poll interval. factory: for tests;
-    // the program's player (createMediaPlayer) by default.
+    // the program's player (createMediaPlayer) by default, whose backends
+    // then start on a worker thread when a list starts (warmUpMediaBackends).
     explicit MusicPlaylistHost(int intervalMs, QObject* parent = nullptr,
                                PlayerFactory factory = {});
     ~MusicPlaylistHost() override;
@@ -98,6 +99,7 @@ public:
     MediaPlayer* player() const { return m_player.get(); }
 
 private:
+    bool m_warmUp; // the program's player: its backends start ahead of need
     PlayerFactory m_factory;
     std::unique_ptr<MediaPlayer> m_player;
     std::unique_ptr<MusicPlaylist> m_playlist;
