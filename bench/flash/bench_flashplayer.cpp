@@ -36,10 +36,16 @@ QImage grab(QWidget& window)
     return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// Looks at one small patch only: grabbing the whole screen every few
+// milliseconds would keep the GUI thread, which also runs the web engine's
+// browser side, too busy to load the movie it is timing.
 bool showsColour(QWidget& window, QRgb colour)
 {
-    const QImage image = grab(window);
-    return !image.isNull() && (image.pixel(image.width() / 2, image.height() / 8) & 0xffffff) == (colour & 0xffffff);
+    const QImage image = window.screen()
+                             ->grabWindow(window.winId(), window.width() / 2, window.height() / 8, 4, 4)
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    return !image.isNull() && (image.pixel(0, 0) & 0xffffff) == (colour & 0xffffff);
 }
 
 // Milliseconds until the colour shows; -1 after 10 s.
