@@ -1,6 +1,8 @@
 // Measures the Flash backend as the players use it:
 //  - movie start in an already loaded player: from Play() of a new movie to
 //    its background on the screen (median of several starts);
+//  - a rewind of the playing movie: from Rewind() until its moving square is
+//    back near its start;
 //  - the frame rate a full-screen player keeps: the moving square of a test
 //    movie is located on two screenshots seconds apart, and the frames it
 //    advanced are divided by the time between them.
@@ -36,10 +38,16 @@ QImage grab(QWidget& window)
     return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// Looks at one small patch only: grabbing the whole screen every few
+// milliseconds would keep the GUI thread, which also runs the web engine's
+// browser side, too busy to load the movie it is timing.
 bool showsColour(QWidget& window, QRgb colour)
 {
-    const QImage image = grab(window);
-    return !image.isNull() && (image.pixel(image.width() / 2, image.height() / 8) & 0xffffff) == (colour & 0xffffff);
+    const QImage image = window.screen()
+                             ->grabWindow(window.winId(), window.width() / 2, window.height() / 8, 4, 4)
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    return !image.isNull() && (image.pixel(0, 0) & 0xffffff) == (colour & 0xffffff);
 }
 
 // Milliseconds until the colour shows; -1 after 10 s.
@@ -53,13 +61,27 @@ qint64 waitForColour(QWidget& window, QRgb colour, const QElapsedTimer& since)
     return -1;
 }
 
-int squareLeft(const QImage& image, QRgb colour)
+int squareLeft(const QImage& image, QRgb colour, int y)
 {
-    const int y = image.height() / 2;
     for (int x = 0; x < image.width(); ++x)
         if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
             return x;
     return -1;
+}
+
+int squareLeft(const QImage& image, QRgb colour)
+{
+    return squareLeft(image, colour, image.height() / 2);
+}
+
+// The square's left edge on the middle row of the screen (one row grabbed).
+int squareLeftNow(QWidget& window, QRgb colour)
+{
+    const QImage row = window.screen()
+                           ->grabWindow(window.winId(), 0, window.height() / 2, window.width(), 1)
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+    return row.isNull() ? -1 : squareLeft(row, colour, 0);
 }
 
 QString writeMovie(const QTemporaryDir& dir, const QString& name, const SwfMovieOptions& movieOptions)
@@ -115,7 +137,8 @@ int main(int argc, char* argv[])
         starts << waitForColour(window, colours[i % 2], timer);
     }
     std::sort(starts.begin(), starts.end());
-    out << "movie start in the loaded player: median " << starts[starts.size() / 2] << " ms, max " << starts.back()
+    out << "movie start in the loaded player: median " << starts[starts.size() / 2] << " ms, min " << starts.front()
+        << " ms, max " << starts.back()
         << " ms (" << starts.size() << " starts)\n";
 
     // Frame rate at the screen's size: 24 fps, the square crossing the stage
@@ -141,5 +164,29 @@ int main(int argc, char* argv[])
     out << "frame rate at " << window.width() << "x" << window.height() << ": "
         << QString::number((to - from) / step / seconds, 'f', 1) << " fps of the movie's " << moving.frameRate
         << " (square " << from << " -> " << to << " px in " << seconds << " s)\n";
+
+    // Rewinds of the playing movie: from Rewind() until the square is back
+    // within its first few frames.
+    const int nearStart = int(4 * step) + 1;
+    QList<qint64> rewinds;
+    for (int i = 0; i < 10; ++i) {
+        wait(1000);
+        QElapsedTimer timer;
+        timer.start();
+        player->Rewind();
+        qint64 took = -1;
+        while (timer.elapsed() < 10000) {
+            const int left = squareLeftNow(window, moving.shapeColour.rgb());
+            if (left >= 0 && left <= nearStart) {
+                took = timer.elapsed();
+                break;
+            }
+            wait(5);
+        }
+        rewinds << took;
+    }
+    std::sort(rewinds.begin(), rewinds.end());
+    out << "rewind of the playing movie: median " << rewinds[rewinds.size() / 2] << " ms, min " << rewinds.front()
+        << " ms, max " << rewinds.back() << " ms (" << rewinds.size() << " rewinds)\n";
     return 0;
 }

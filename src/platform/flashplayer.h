@@ -23,7 +23,9 @@ public:
     // The view to place in the host's layout.
     virtual QWidget* widget() = 0;
 
-    // The movie file (a local path). Setting it stops nothing by itself.
+    // The movie file (a local path). Setting it stops nothing by itself;
+    // the next load reads the file again, even under the same path (a rewind
+    // or an option change replays what was read).
     virtual QString Movie() const = 0;
     virtual void setMovie(const QString& path) = 0;
 

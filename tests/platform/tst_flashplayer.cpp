@@ -6,6 +6,7 @@
 #include "swf/swfwriter.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QProcess>
@@ -22,6 +23,8 @@ class TestFlashPlayer : public QObject {
 private slots:
     void initTestCase();
     void playsMovieOnItsBackground();
+    void nextMovieShowsItsOwnFrames_data();
+    void nextMovieShowsItsOwnFrames();
     void loopOffStaysOnLastFrame();
     void stopHoldsAndRewindRestarts();
     void movieCannotReachTheNetwork();
@@ -101,6 +104,67 @@ void TestFlashPlayer::playsMovieOnItsBackground()
     const QImage first = grab();
     QTest::qWait(600);
     QVERIFY2(grab() != first, "the square did not move");
+}
+
+// First-frame actions that push and drop about size bytes of text: a valid
+// movie as large as a test needs.
+static QByteArray paddingActions(int size)
+{
+    QByteArray actions;
+    const QByteArray text(60000, 'x');
+    for (int written = 0; written < size; written += text.size()) {
+        const int length = int(text.size()) + 2; // type byte, text, terminator
+        actions.append(char(0x96)); // ActionPush: one string
+        actions.append(char(length & 0xff));
+        actions.append(char(length >> 8));
+        actions.append(char(0));
+        actions.append(text);
+        actions.append(char(0));
+        actions.append(char(0x17)); // ActionPop
+    }
+    return actions;
+}
+
+void TestFlashPlayer::nextMovieShowsItsOwnFrames_data()
+{
+    QTest::addColumn<bool>("sameFile");
+    QTest::addColumn<int>("padding");
+    QTest::newRow("another movie file") << false << 0;
+    QTest::newRow("the same file written again") << true << 0;
+    // Larger than what travels with the load call: the page reads the file.
+    QTest::newRow("a large movie file") << false << 17 * 1024 * 1024;
+    QTest::newRow("a large file written again") << true << 17 * 1024 * 1024;
+}
+
+// A movie played after another in the same player shows its own background
+// and moves, also when it replaces the first one's file under the same name.
+void TestFlashPlayer::nextMovieShowsItsOwnFrames()
+{
+    QFETCH(bool, sameFile);
+    QFETCH(int, padding);
+    SwfMovieOptions first;
+    first.background = QColor(0x60, 0x10, 0x60);
+    first.frameRate = 20;
+    first.frames = 100;
+    SwfMovieOptions second = first;
+    second.background = QColor(0x10, 0x60, 0x60);
+    second.firstFrameActions = paddingActions(padding);
+    const QString firstPath = test::writeMovieFixture(m_dir.path(), QStringLiteral("first.swf"), first);
+    m_player->setMovie(firstPath);
+    m_player->Play();
+    QVERIFY2(waitForColour(first.background.rgb(), 10000), "the first movie never showed");
+
+    const QString secondPath = test::writeMovieFixture(
+        m_dir.path(), sameFile ? QStringLiteral("first.swf") : QStringLiteral("second.swf"), second);
+    QVERIFY(!secondPath.isEmpty());
+    QCOMPARE(QFileInfo(secondPath).size() >= padding, true);
+    m_player->setMovie(secondPath);
+    QCOMPARE(m_player->TotalFrames(), 100);
+    m_player->Play();
+    QVERIFY2(waitForColour(second.background.rgb(), 20000), "the second movie never showed");
+    const QImage shown = grab();
+    QTest::qWait(500);
+    QVERIFY2(grab() != shown, "the second movie does not move");
 }
 
 void TestFlashPlayer::loopOffStaysOnLastFrame()

@@ -60,6 +60,14 @@
         });
     }
 
+    function decodeBase64(text) {
+        const binary = atob(text);
+        const bytes = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; ++i)
+            bytes[i] = binary.charCodeAt(i);
+        return bytes;
+    }
+
     async function inflate(bytes) {
         const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate"));
         return new Uint8Array(await new Response(stream).arrayBuffer());
@@ -126,8 +134,12 @@
         foundVersion: foundVersion,
 
         // Loads the movie at url with the options and plays it (or holds it
-        // on its first frame when options.play is false). Rewinding is
-        // loading again: Ruffle offers no way back to the first frame.
+        // on its first frame when options.play is false). The movie's bytes
+        // come with the options (options.data, base64) or are read from url
+        // when they do not; without either, the bytes of the last load are
+        // used again (options.reread forces a read). Rewinding is loading
+        // again: Ruffle offers no way back to the first frame, and its load()
+        // always replaces the player's instance (the compiled core is kept).
         load: async function (url, options) {
             if (!versionOk) {
                 showProblem("This Flash player was written for Ruffle " + RUFFLE_VERSION + ", but Ruffle " + foundVersion + " is installed.");
@@ -136,7 +148,15 @@
             const serial = ++loadSerial;
             startTime = performance.now();
             lastStartMs = -1;
-            if (url !== movieUrl) {
+            if (options.data !== undefined) {
+                movieUrl = url;
+                try {
+                    movieBytes = decodeBase64(options.data);
+                } catch (e) {
+                    movieBytes = null;
+                    movieUrl = null;
+                }
+            } else if (url !== movieUrl || options.reread) {
                 movieBytes = null;
                 movieUrl = url;
                 try {

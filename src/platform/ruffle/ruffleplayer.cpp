@@ -8,9 +8,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -36,6 +42,28 @@ namespace {
 
 // The Flash player version Ruffle reports to movies.
 constexpr int EmulatedFlashVersion = 32;
+
+// Movies up to this size travel with the load call, which saves the page a
+// file request through the browser side (hundreds of milliseconds while the
+// GUI thread is busy); larger ones the page reads itself.
+constexpr qint64 InlineMovieLimit = 16 * 1024 * 1024;
+
+// Whether OpenGL here is a software rasteriser (or missing), as on a virtual
+// X server or a machine without a graphics driver.
+bool softwareOpenGL()
+{
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface))
+        return true;
+    const auto* renderer = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const QByteArray name = QByteArray(renderer ? renderer : "").toLower();
+    context.doneCurrent();
+    qCDebug(lcRuffle) << "OpenGL renderer" << name;
+    return name.isEmpty() || name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast")
+           || name.contains("software rasterizer");
+}
 
 // Lets the page read local files and its own scripts; nothing goes out.
 class OfflineInterceptor : public QWebEngineUrlRequestInterceptor {
@@ -140,6 +168,7 @@ public:
         } catch (const std::exception&) {
         }
         m_needsLoad = true;
+        m_movieSent = false;
     }
 
     bool Loop() const override { return m_loop; }
@@ -209,13 +238,23 @@ private:
             call(QStringLiteral("glimmerdeck.clear()"));
             return;
         }
-        const QJsonObject options{
+        QJsonObject options{
             {QStringLiteral("loop"), m_loop},
             {QStringLiteral("menu"), m_menu},
             {QStringLiteral("quality"), m_quality.toLower()},
             {QStringLiteral("background"), m_background},
             {QStringLiteral("play"), play},
         };
+        // The page keeps the bytes of the last movie: a rewind or an option
+        // change sends none, a movie set again is read again.
+        if (!m_movieSent) {
+            QFile file(m_movie);
+            if (QFileInfo(file).size() <= InlineMovieLimit && file.open(QIODevice::ReadOnly))
+                options.insert(QStringLiteral("data"), QString::fromLatin1(file.readAll().toBase64()));
+            else
+                options.insert(QStringLiteral("reread"), true);
+            m_movieSent = true;
+        }
         const QString url = QString::fromUtf8(
             QJsonDocument::fromVariant(QVariantList{QUrl::fromLocalFile(m_movie).toString(QUrl::FullyEncoded)})
                 .toJson(QJsonDocument::Compact));
@@ -246,6 +285,7 @@ private:
     int m_background = -1;
     bool m_playing = false;
     bool m_needsLoad = true;
+    bool m_movieSent = false;
 };
 
 } // namespace
@@ -263,6 +303,13 @@ public:
             QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
             if (!flags.contains("--no-sandbox"))
                 qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-sandbox").trimmed());
+        }
+        // Without a graphics driver, composing the web view through OpenGL
+        // (a software rasteriser then) holds every frame back by 70-100 ms
+        // at full-screen size; Qt Quick's own software renderer does not.
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && softwareOpenGL()) {
+            qCInfo(lcRuffle) << "software OpenGL: the web view is composed in software";
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         }
         QtWebEngineCore::initialize();
     }
