@@ -80,9 +80,9 @@ void QtMediaPlayer::startLoading()
 {
     createPlayer();
     m_player->setSource(QUrl::fromLocalFile(m_openPath));
-    // GStreamer prerolls on play as well; starting now saves a round trip.
-    if (m_playWhenReady)
-        m_player->play();
+    // A play given while GStreamer prerolls is sometimes lost: the pipeline
+    // stays paused on its first frame while the player reports playing. So
+    // play waits for the preroll to end (onMediaStatus).
 }
 
 void QtMediaPlayer::onMediaStatus()
@@ -115,11 +115,9 @@ void QtMediaPlayer::play()
 {
     if (!m_open || m_failed)
         return;
-    if (status() == Status::Loading) {
-        m_playWhenReady = true;
-        // GStreamer prerolls on play as well; starting now saves a round trip.
-        if (!m_waitingForBackend)
-            m_player->play();
+    if (m_waitingForBackend || m_player->mediaStatus() == QMediaPlayer::NoMedia
+        || m_player->mediaStatus() == QMediaPlayer::LoadingMedia) {
+        m_playWhenReady = true; // see startLoading()
         return;
     }
     if (position() >= length()) {

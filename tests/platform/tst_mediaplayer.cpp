@@ -36,6 +36,7 @@ private slots:
     void badFilesFailQuietly_data();
     void badFilesFailQuietly();
     void videoGoesToTheDisplayWidget();
+    void videoPlayedAtOnceMoves();
 
 private:
     QTemporaryDir m_dir;
@@ -208,6 +209,33 @@ void tst_MediaPlayer::videoGoesToTheDisplayWidget()
     QCOMPARE(display->geometry(), QRect(0, 0, 154, 113));
     // The display widget is the player's: the window may go first.
     player->close();
+}
+
+// A play given while the pipeline prerolled was sometimes lost: the video
+// stayed on a black or first frame while the player said it played. It
+// happened about once in five, with music starting beside it as in a saver,
+// so several fresh pairs are tried.
+void tst_MediaPlayer::videoPlayedAtOnceMoves()
+{
+    QWidget window;
+    window.resize(320, 240);
+    window.show();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        auto music = createMediaPlayer();
+        music->setFileName(path("tone.wav"));
+        QVERIFY(music->open());
+        music->play();
+        auto player = createMediaPlayer();
+        player->displayWidget()->setParent(&window);
+        player->setDisplayRect(QRect(0, 0, 160, 120));
+        player->displayWidget()->show();
+        player->setFileName(path("clip.avi"));
+        QVERIFY(player->open());
+        player->play();
+        QVERIFY(waitUntilLoaded(*player));
+        QTRY_VERIFY2_WITH_TIMEOUT(player->position() > 200, qPrintable(QString::number(attempt)), 5000);
+        player->close();
+    }
 }
 
 QTEST_MAIN(tst_MediaPlayer)
