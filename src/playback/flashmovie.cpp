@@ -1,6 +1,7 @@
 #include "playback/flashmovie.h"
 
 #include "base/folders.h"
+#include "playback/cursormovement.h"
 #include "platform/flashplayer.h"
 
 #include <cstdlib>
@@ -24,7 +25,7 @@ void startFlashMovie(FlashPlayer& player, const QString& moviePath, const Projec
 
 bool cursorLeftStart(QPoint start, QPoint now)
 {
-    return std::abs(now.x() - start.x()) > FlashMouseTolerance || std::abs(now.y() - start.y()) > FlashMouseTolerance;
+    return movedBeyond(start, now, FlashMouseTolerance);
 }
 
 QString installedMoviePath(const QString& dataFolder, const QString& storedMovie)

@@ -1,6 +1,7 @@
 #include "playback/fullscreenpreview.h"
 
 #include "base/failureguard.h"
+#include "playback/cursormovement.h"
 #include "project/projectdocument.h"
 
 #include <QCoreApplication>
@@ -12,12 +13,6 @@
 #include <QScreen>
 
 namespace gd {
-
-bool movedBeyond(QPoint from, QPoint to, int tolerance)
-{
-    const QPoint step = to - from;
-    return std::abs(step.x()) > tolerance || std::abs(step.y()) > tolerance;
-}
 
 FullScreenPreview::FullScreenPreview(const QString& objectName, int musicIntervalMs, const PreviewEndRules& rules,
                                      QWidget* parent)

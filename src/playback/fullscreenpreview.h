@@ -29,9 +29,6 @@ struct PreviewEndRules {
     std::optional<int> distanceFromStart;
 };
 
-// Whether `to` lies more than `tolerance` pixels from `from` along either axis.
-bool movedBeyond(QPoint from, QPoint to, int tolerance);
-
 // The editor's full-screen preview of one kind (slide show, Flash movie,
 // video): a black borderless window on top of the whole screen, shown
 // modally with the project's music behind it until input ends it. Here is

@@ -1,6 +1,7 @@
 #include "playback/saverinputwatch.h"
 
 #include "platform/saverhost.h"
+#include "playback/cursormovement.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -64,9 +65,9 @@ bool SaverInputWatch::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove:
         if (m_values.exitOnMouse && belongsToWindow(watched)) {
             const QPoint position = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-            const QPoint step = position - m_lastMouse;
+            const bool far = movedBeyond(m_lastMouse, position, m_tolerance);
             m_lastMouse = position;
-            if (std::abs(step.x()) > m_tolerance || std::abs(step.y()) > m_tolerance) {
+            if (far) {
                 if (m_moveAction == MoveAction::CloseWindow)
                     m_window->close();
                 else

@@ -1,5 +1,7 @@
 #include "playback/videoshow.h"
 
+#include "playback/cursormovement.h"
+
 #include <QCursor>
 #include <QWidget>
 
@@ -53,8 +55,7 @@ void VideoShow::stop()
 
 bool VideoShow::mouseMovedAway(QPoint cursor) const
 {
-    const QPoint step = cursor - m_startMouse;
-    return std::abs(step.x()) > MouseTolerance || std::abs(step.y()) > MouseTolerance;
+    return movedBeyond(m_startMouse, cursor, MouseTolerance);
 }
 
 } // namespace gd
