@@ -1,5 +1,6 @@
 // The Flash page's small preview with the real player: a full-screen preview
-// or a build must not find it still playing.
+// or a build must not find it still playing, and a movie dropped on it opens
+// like one dropped beside it.
 
 #include "common/scripteddialogs.h"
 #include "common/swffixtures.h"
@@ -7,7 +8,10 @@
 #include "platform/flashplayer.h"
 #include "swf/swfwriter.h"
 
+#include "common/filedrag.h"
+
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 using namespace gd;
@@ -19,6 +23,7 @@ private slots:
     void initTestCase();
     void stopTryOutStopsThePreview_data();
     void stopTryOutStopsThePreview();
+    void movieDroppedOnThePreviewOpens();
 
 private:
     QTemporaryDir m_dir;
@@ -67,6 +72,34 @@ void TestFlashPagePreview::stopTryOutStopsThePreview()
     page.SeSkinButton4Click();
     QVERIFY(player->Playing());
     QVERIFY(dialogs.messages.isEmpty());
+}
+
+void TestFlashPagePreview::movieDroppedOnThePreviewOpens()
+{
+    test::ScriptedDialogs dialogs;
+    ProjectDocument document = ProjectDocument::atProgramStart();
+    FlashPage page(document);
+    page.resize(620, 280);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    dialogs.fileAnswers << m_movie;
+    page.SeSkinButton1Click(); // Open SWF
+    page.SeSkinButton4Click(); // Play movie
+    FlashPlayer* player = page.previewPlayer();
+    QVERIFY(player);
+    const QString other = test::writeMovieFixture(m_dir.path(), QStringLiteral("other.swf"), SwfMovieOptions{});
+
+    // As a drag from a file manager arrives: at the deepest widget under the
+    // pointer that takes drops, the preview's own widgets included.
+    QWidget* preview = player->widget();
+    QWidget* target = page.window()->childAt(preview->mapTo(page.window(), preview->rect().center()));
+    while (target && !target->acceptDrops())
+        target = target->parentWidget();
+    QVERIFY(target);
+    const test::FileDrag drag = test::dragFiles(target, {QUrl::fromLocalFile(other)});
+    QVERIFY(drag.entered);
+    QVERIFY(drag.dropped);
+    QCOMPARE(document.FlashMovie, other);
 }
 
 QTEST_MAIN(TestFlashPagePreview)

@@ -132,6 +132,9 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         m_view = new QWebEngineView(this);
         m_view->setContextMenuPolicy(Qt::NoContextMenu);
+        // Files dropped on the movie go to the page around it, which opens them;
+        // the web view would take them itself.
+        m_view->setAcceptDrops(false);
         m_page = new QuietPage(offlineProfile(), m_view);
         m_page->setBackgroundColor(Qt::black);
         m_view->setPage(m_page);
