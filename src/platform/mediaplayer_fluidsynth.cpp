@@ -72,23 +72,39 @@ std::unique_ptr<MidiSynth> MidiSynth::create(QString* error)
         *error = QStringLiteral("cannot load the sound font %1").arg(soundFont);
         return nullptr;
     }
-    // The desktop's sound first; without a sound device the "file" driver
-    // renders into /dev/null at the real-time rate, so tracks keep their time.
-    // With no sound card at all the sound drivers are not tried: ALSA would
-    // only print its complaints.
-    if (QFileInfo::exists(QStringLiteral("/dev/snd")))
-        made->m_driver = new_fluid_audio_driver(made->m_settings, made->m_synth);
-    if (!made->m_driver) {
-        fluid_settings_setstr(made->m_settings, "audio.driver", "file");
-        fluid_settings_setstr(made->m_settings, "audio.file.name", "/dev/null");
-        fluid_settings_setstr(made->m_settings, "audio.file.type", "raw");
-        made->m_driver = new_fluid_audio_driver(made->m_settings, made->m_synth);
-    }
-    if (!made->m_driver) {
+    if (!made->startOutput()) {
         *error = QStringLiteral("no audio output for MIDI");
         return nullptr;
     }
     return made;
+}
+
+bool MidiSynth::startOutput()
+{
+    // The desktop's sound first; without a sound device the "file" driver
+    // renders into /dev/null at the real-time rate, so tracks keep their time.
+    // With no sound card at all the sound drivers are not tried: ALSA would
+    // only print its complaints. Once chosen, the settings keep the choice.
+    if (QFileInfo::exists(QStringLiteral("/dev/snd")))
+        m_driver = new_fluid_audio_driver(m_settings, m_synth);
+    if (!m_driver) {
+        fluid_settings_setstr(m_settings, "audio.driver", "file");
+        fluid_settings_setstr(m_settings, "audio.file.name", "/dev/null");
+        fluid_settings_setstr(m_settings, "audio.file.type", "raw");
+        m_driver = new_fluid_audio_driver(m_settings, m_synth);
+    }
+    return m_driver != nullptr;
+}
+
+void MidiSynth::deletePlayer(fluid_player_t* player)
+{
+    if (m_driver) {
+        delete_fluid_audio_driver(m_driver); // joins the audio thread
+        m_driver = nullptr;
+    }
+    delete_fluid_player(player); // stops it and detaches it from the synthesiser
+    fluid_synth_all_sounds_off(m_synth, -1);
+    startOutput();
 }
 
 MidiSynth::~MidiSynth()
@@ -181,9 +197,7 @@ void FluidSynthMediaPlayer::deletePlayer()
 {
     if (!m_player)
         return;
-    delete_fluid_player(m_player); // stops it and detaches it from the synthesiser
-    m_player = nullptr;
-    fluid_synth_all_sounds_off(m_synth->synth(), -1);
+    m_synth->deletePlayer(std::exchange(m_player, nullptr));
 }
 
 bool FluidSynthMediaPlayer::playerDone() const

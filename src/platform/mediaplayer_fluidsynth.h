@@ -31,8 +31,15 @@ public:
 
     _fluid_synth_t* synth() const { return m_synth; }
 
+    // Deletes a FluidSynth player made on this synthesiser and silences it.
+    // FluidSynth unlinks a player's timer without a lock while the audio
+    // thread walks the same list, so the audio output stops around it.
+    void deletePlayer(_fluid_player_t* player);
+
 private:
     MidiSynth() = default;
+    // The desktop's sound, else real-time rendering into /dev/null.
+    bool startOutput();
 
     _fluid_hashtable_t* m_settings = nullptr;
     _fluid_synth_t* m_synth = nullptr;

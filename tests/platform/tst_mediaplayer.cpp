@@ -37,6 +37,7 @@ private slots:
     void badFilesFailQuietly();
     void videoGoesToTheDisplayWidget();
     void videoPlayedAtOnceMoves();
+    void midiPlayersComeAndGoWhileTheSynthesiserSounds();
 
 private:
     QTemporaryDir m_dir;
@@ -234,6 +235,23 @@ void tst_MediaPlayer::videoPlayedAtOnceMoves()
         player->play();
         QVERIFY(waitUntilLoaded(*player));
         QTRY_VERIFY2_WITH_TIMEOUT(player->position() > 200, qPrintable(QString::number(attempt)), 5000);
+        player->close();
+    }
+}
+
+// Each close deletes a FluidSynth player while the synthesiser's audio
+// thread runs; unguarded, that crashed now and then (in about half of the
+// runs of this test).
+void tst_MediaPlayer::midiPlayersComeAndGoWhileTheSynthesiserSounds()
+{
+    for (int round = 0; round < 400; ++round) {
+        auto player = createMediaPlayer();
+        player->setFileName(path("short.mid"));
+        QVERIFY(player->open());
+        if (round % 2)
+            player->play();
+        QVERIFY(waitUntilLoaded(*player));
+        QTest::qWait(round % 4); // let the audio thread run a block or two
         player->close();
     }
 }
