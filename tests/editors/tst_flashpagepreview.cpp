@@ -16,6 +16,30 @@
 
 using namespace gd;
 
+namespace {
+
+// The page on screen with a movie opened and playing in its small preview.
+struct PlayingPage {
+    test::ScriptedDialogs dialogs;
+    ProjectDocument document = ProjectDocument::atProgramStart();
+    FlashPage page{document};
+
+    // The preview's player, or nullptr when it did not start.
+    FlashPlayer* start(const QString& movie)
+    {
+        page.resize(620, 280);
+        page.show();
+        if (!QTest::qWaitForWindowExposed(&page))
+            return nullptr;
+        dialogs.fileAnswers << movie;
+        page.SeSkinButton1Click(); // Open SWF
+        page.SeSkinButton4Click(); // Play movie
+        return page.previewPlayer();
+    }
+};
+
+} // namespace
+
 class TestFlashPagePreview : public QObject {
     Q_OBJECT
 
@@ -48,16 +72,9 @@ void TestFlashPagePreview::stopTryOutStopsThePreview_data()
 void TestFlashPagePreview::stopTryOutStopsThePreview()
 {
     QFETCH(QString, before);
-    test::ScriptedDialogs dialogs;
-    ProjectDocument document = ProjectDocument::atProgramStart();
-    FlashPage page(document);
-    page.resize(620, 280);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    dialogs.fileAnswers << m_movie;
-    page.SeSkinButton1Click(); // Open SWF
-    page.SeSkinButton4Click(); // Play movie
-    FlashPlayer* player = page.previewPlayer();
+    PlayingPage playing;
+    auto& [dialogs, document, page] = playing;
+    FlashPlayer* player = playing.start(m_movie);
     QVERIFY2(player, qPrintable(dialogs.messages.value(0).lines.join(' ')));
     if (before == "restart")
         page.SeSkinButton6Click();
@@ -76,16 +93,9 @@ void TestFlashPagePreview::stopTryOutStopsThePreview()
 
 void TestFlashPagePreview::movieDroppedOnThePreviewOpens()
 {
-    test::ScriptedDialogs dialogs;
-    ProjectDocument document = ProjectDocument::atProgramStart();
-    FlashPage page(document);
-    page.resize(620, 280);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    dialogs.fileAnswers << m_movie;
-    page.SeSkinButton1Click(); // Open SWF
-    page.SeSkinButton4Click(); // Play movie
-    FlashPlayer* player = page.previewPlayer();
+    PlayingPage playing;
+    auto& [dialogs, document, page] = playing;
+    FlashPlayer* player = playing.start(m_movie);
     QVERIFY(player);
     const QString other = test::writeMovieFixture(m_dir.path(), QStringLiteral("other.swf"), SwfMovieOptions{});
 
