@@ -29,34 +29,23 @@ constexpr int kMaxTitleBytes = 200;
 
 } // namespace
 
-QString kindDigit(SaverKind kind)
-{
-    return QString::number(int(kind));
-}
-
 QStringList missingContentWarning(SaverKind kind, const ProjectDocument& document)
 {
+    if (holdsWhatKindNeeds(kind, document))
+        return {};
     switch (kind) {
     case SaverKind::SlideShow:
-        if (document.Slides.isEmpty())
-            return {QStringLiteral("You have no slides in your project."),
-                    QStringLiteral("Please add pictures/photos to make screensaver")};
-        break;
+        return {QStringLiteral("You have no slides in your project."),
+                QStringLiteral("Please add pictures/photos to make screensaver")};
     case SaverKind::Scene3D:
-        if (document.Textures.isEmpty())
-            return {QStringLiteral("You have no textures in your project."),
-                    QStringLiteral("Please add bmp pictures/photos to make screensaver")};
-        break;
+        return {QStringLiteral("You have no textures in your project."),
+                QStringLiteral("Please add bmp pictures/photos to make screensaver")};
     case SaverKind::FlashMovie:
-        if (document.FlashMovie.isEmpty())
-            return {QStringLiteral("You have no shockwave file (swf) in your project."),
-                    QStringLiteral("Please open Flash Shockwave File to make screensaver")};
-        break;
+        return {QStringLiteral("You have no shockwave file (swf) in your project."),
+                QStringLiteral("Please open Flash Shockwave File to make screensaver")};
     case SaverKind::VideoMovie:
-        if (document.VideoFile.isEmpty())
-            return {QStringLiteral("You have no video file (avi) in your project."),
-                    QStringLiteral("Please open a small video file to make screensaver")};
-        break;
+        return {QStringLiteral("You have no video file (avi) in your project."),
+                QStringLiteral("Please open a small video file to make screensaver")};
     }
     return {};
 }
@@ -92,8 +81,7 @@ CreateCheck checkCreate(SaverKind kind, const ProjectDocument& document, const D
                     {QStringLiteral("The author/company, web-site and e-mail cannot hold line breaks or other "
                                     "control characters.")}};
     }
-    if ((kind == SaverKind::SlideShow && document.Slides.isEmpty())
-        || (kind == SaverKind::Scene3D && document.Textures.isEmpty()))
+    if (playsPictures(kind) && !holdsWhatKindNeeds(kind, document))
         return {CreateCheck::CloseDialog, {QStringLiteral("You have no pictures in your project. Please add.")}};
     return {};
 }
@@ -101,14 +89,7 @@ CreateCheck checkCreate(SaverKind kind, const ProjectDocument& document, const D
 QStringList sameFileNameWarnings(SaverKind kind, const ProjectDocument& document)
 {
     // The files that staging copies flat into the package folder, in copy order.
-    QStringList staged;
-    if (kind == SaverKind::SlideShow)
-        staged << document.Slides;
-    staged << document.MusicFiles;
-    if (kind == SaverKind::FlashMovie && !document.FlashMovie.isEmpty())
-        staged << document.FlashMovie.section(QLatin1Char('\n'), 0, 0);
-    if (kind == SaverKind::VideoMovie && !document.VideoFile.isEmpty())
-        staged << document.VideoFile.section(QLatin1Char('\n'), 0, 0);
+    const QStringList staged = packagedMediaFiles(kind, document);
 
     QStringList warnings;
     QHash<QString, QString> firstByName;

@@ -86,29 +86,31 @@ void tst_StagingPlan::foldersAndFiles()
 
 void tst_StagingPlan::packageContentPerKind_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<SaverKind>("kind");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<bool>("exportTextures");
+    QTest::addColumn<QString>("settingsKind");
     QTest::newRow("slide show: project, three slides, two music files")
-        << int(SaverKind::SlideShow) << QStringList{"info.dat", "one.jpg", "two.png", "three.bmp", "a.mp3", "b.mid"}
-        << false;
-    QTest::newRow("3D: no slide, no texture") << int(SaverKind::Scene3D) << QStringList{"info.dat", "a.mp3", "b.mid"}
-                                              << true;
-    QTest::newRow("flash: the movie") << int(SaverKind::FlashMovie)
-                                      << QStringList{"info.dat", "a.mp3", "b.mid", "movie.swf"} << false;
-    QTest::newRow("video: the clip") << int(SaverKind::VideoMovie)
-                                     << QStringList{"info.dat", "a.mp3", "b.mid", "clip.avi"} << false;
+        << SaverKind::SlideShow << QStringList{"info.dat", "one.jpg", "two.png", "three.bmp", "a.mp3", "b.mid"}
+        << false << "1";
+    QTest::newRow("3D: no slide, no texture") << SaverKind::Scene3D << QStringList{"info.dat", "a.mp3", "b.mid"}
+                                              << true << "2";
+    QTest::newRow("flash: the movie") << SaverKind::FlashMovie
+                                      << QStringList{"info.dat", "a.mp3", "b.mid", "movie.swf"} << false << "3";
+    QTest::newRow("video: the clip") << SaverKind::VideoMovie
+                                     << QStringList{"info.dat", "a.mp3", "b.mid", "clip.avi"} << false << "4";
 }
 
 void tst_StagingPlan::packageContentPerKind()
 {
-    QFETCH(int, kind);
+    QFETCH(SaverKind, kind);
     QFETCH(QStringList, files);
     QFETCH(bool, exportTextures);
-    const StagingPlan plan = planStaging(SaverKind(kind), fullDocument(), "/p/x.gld", request(), "/opt/gd", "/opt/gd/g");
+    QFETCH(QString, settingsKind);
+    const StagingPlan plan = planStaging(kind, fullDocument(), "/p/x.gld", request(), "/opt/gd", "/opt/gd/g");
     QCOMPARE(targets(plan), files);
     QCOMPARE(plan.exportTextures, exportTextures);
-    QCOMPARE(plan.settings.Kind, QString::number(kind));
+    QCOMPARE(plan.settings.Kind, settingsKind);
     // Removal covers every staged name plus the settings file.
     for (const QString& name : files)
         QVERIFY(plan.packageRemovals.contains(name));
@@ -124,23 +126,23 @@ void tst_StagingPlan::settingsFileLines()
 
 void tst_StagingPlan::missingContentWarnings_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<SaverKind>("kind");
     QTest::addColumn<QString>("firstLine");
-    QTest::newRow("slide show") << int(SaverKind::SlideShow) << "You have no slides in your project.";
-    QTest::newRow("3D") << int(SaverKind::Scene3D) << "You have no textures in your project.";
-    QTest::newRow("flash") << int(SaverKind::FlashMovie) << "You have no shockwave file (swf) in your project.";
-    QTest::newRow("video") << int(SaverKind::VideoMovie) << "You have no video file (avi) in your project.";
+    QTest::newRow("slide show") << SaverKind::SlideShow << "You have no slides in your project.";
+    QTest::newRow("3D") << SaverKind::Scene3D << "You have no textures in your project.";
+    QTest::newRow("flash") << SaverKind::FlashMovie << "You have no shockwave file (swf) in your project.";
+    QTest::newRow("video") << SaverKind::VideoMovie << "You have no video file (avi) in your project.";
 }
 
 void tst_StagingPlan::missingContentWarnings()
 {
-    QFETCH(int, kind);
+    QFETCH(SaverKind, kind);
     QFETCH(QString, firstLine);
     ProjectDocument empty = ProjectDocument::atProgramStart();
-    const QStringList warning = missingContentWarning(SaverKind(kind), empty);
+    const QStringList warning = missingContentWarning(kind, empty);
     QCOMPARE(warning.size(), 2);
     QCOMPARE(warning.first(), firstLine);
-    QVERIFY(missingContentWarning(SaverKind(kind), fullDocument()).isEmpty());
+    QVERIFY(missingContentWarning(kind, fullDocument()).isEmpty());
     // A movie that no longer exists still passes: only the field's text counts.
     ProjectDocument gone = empty;
     gone.FlashMovie = "/nowhere/gone.swf";
