@@ -11,14 +11,6 @@ const QString SelectedKey = QStringLiteral("selected:");
 const QString MoreFollows = QStringLiteral(" \\n\\");
 const QString LastEntry = QStringLiteral(" \\n");
 
-qsizetype keyLine(const QStringList& lines, const QString& key)
-{
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (lines[i].trimmed().startsWith(key))
-            return i;
-    return -1;
-}
-
 QString withoutCarriageReturn(const QString& line)
 {
     return line.endsWith('\r') ? line.chopped(1) : line;
@@ -32,6 +24,19 @@ bool continues(const QString& line)
     while (backslashes < text.size() && text[text.size() - 1 - backslashes] == '\\')
         ++backslashes;
     return backslashes % 2 == 1;
+}
+
+// The line where the resource key begins; a line that goes on a value of
+// the line before is no key's line.
+qsizetype keyLine(const QStringList& lines, const QString& key)
+{
+    bool inValue = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!inValue && lines[i].trimmed().startsWith(key))
+            return i;
+        inValue = continues(lines[i]);
+    }
+    return -1;
 }
 
 QString trimmedRight(QString text)
