@@ -139,6 +139,9 @@ QStringList addXScreenSaverEntry(const QStringList& lines, const QString& entry,
     QStringList result = lines;
     const ProgramList list = programList(lines);
     if (list.key < 0) {
+        // A last line that goes on would swallow the key: end it first.
+        if (!result.isEmpty() && continues(result.last()))
+            result << QString();
         result << ProgramsKey + QStringLiteral("\t\\") << QStringLiteral("\t\t") + entry + LastEntry;
         return result;
     }
@@ -150,6 +153,15 @@ QStringList addXScreenSaverEntry(const QStringList& lines, const QString& entry,
         }
     }
     // At the end, so that "selected:" still counts to the same saver.
+    const QString ours = QStringLiteral("\t\t") + entry + LastEntry;
+    if (continues(lines[list.last])) {
+        // The value runs on to the end of the file: ours follows it.
+        qsizetype at = list.last + 1;
+        if (!list.terminated)
+            result.insert(at++, QStringLiteral("\t\t\\n\\"));
+        result.insert(at, ours);
+        return result;
+    }
     const QString line = trimmedRight(lines[list.last]);
     const QString ending = list.terminated ? QStringLiteral("\\") : QStringLiteral(" \\n\\");
     if (list.last == list.key && list.entries.isEmpty())
@@ -158,7 +170,6 @@ QStringList addXScreenSaverEntry(const QStringList& lines, const QString& entry,
         result[list.last] = list.terminated ? QString() : QStringLiteral("\t\t\\n\\");
     else
         result[list.last] = line + ending;
-    const QString ours = QStringLiteral("\t\t") + entry + LastEntry;
     if (result[list.last].isEmpty())
         result[list.last] = ours;
     else
