@@ -65,6 +65,8 @@ private slots:
     void xscreensaverListEdits();
     void xscreensaverSelectionFollowsItsSaver();
     void menuEntryQuoting();
+    void helpExplainsEachOption_data();
+    void helpExplainsEachOption();
 
 private:
     Run run(const QString& program, const QStringList& arguments, const QString& path = {});
@@ -478,6 +480,33 @@ void TestInstaller::menuEntryQuoting()
     QCOMPARE(desktopExec("/100%/u"), "\"/100%%/u\" --uninstall");
     QVERIFY(gd::installer::desktopFileName("Uninstall A/B") != gd::installer::desktopFileName("Uninstall A_B"));
     QVERIFY(!gd::installer::desktopFileName("Uninstall ../x").contains('/'));
+}
+
+void TestInstaller::helpExplainsEachOption_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("--help") << "--help" << 0;
+    QTest::newRow("-h") << "-h" << 0;
+    QTest::newRow("unknown option") << "--frobnicate" << 1;
+}
+
+void TestInstaller::helpExplainsEachOption()
+{
+    QFETCH(QString, argument);
+    QFETCH(int, exitCode);
+    const QString installer = makeInstaller(m_dir->path() + "/setup.exe", "T", goodEntries("T"));
+    const Run result = run(installer, {"--silent", argument});
+    QCOMPARE(result.exitCode, exitCode);
+    const QStringList lines = (exitCode == 0 ? result.out : result.err).split('\n');
+    QVERIFY(lines.value(0).startsWith("Usage: setup.exe "));
+    for (const QString option : {"--silent ", "--xscreensaver ", "--uninstall ", "--help "}) {
+        const auto explained = std::count_if(lines.begin(), lines.end(), [&](const QString& line) {
+            return line.trimmed().startsWith(option) || line.trimmed().startsWith("-h, " + option);
+        });
+        QVERIFY2(explained == 1, qPrintable(option));
+    }
+    QCOMPARE(contentOf(m_data), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestInstaller)
