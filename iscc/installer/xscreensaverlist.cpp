@@ -123,13 +123,18 @@ QStringList withSelected(QStringList lines, int selected)
 
 } // namespace
 
+QString shellQuoted(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace('\'', QStringLiteral("'\\''"));
+    return '\'' + quoted + '\'';
+}
+
 QString xscreensaverEntry(const QString& title, const QString& saverPath)
 {
-    QString quotedPath = saverPath;
-    quotedPath.replace('\'', QStringLiteral("'\\''"));
     QString name = title;
     name.replace('"', '\'');
-    QString entry = QStringLiteral("\"%1\" '%2' /s").arg(name, quotedPath);
+    QString entry = QStringLiteral("\"%1\" %2 /s").arg(name, shellQuoted(saverPath));
     // Resource files read "\\" as one backslash.
     return entry.replace('\\', QStringLiteral("\\\\"));
 }

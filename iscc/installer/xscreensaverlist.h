@@ -12,6 +12,9 @@
 
 namespace gd::installer {
 
+// Text in single quotes for a POSIX shell ("'" written as '\'').
+QString shellQuoted(const QString& text);
+
 // The entry that runs the saver at path with "/s" (the path shell-quoted, as
 // XScreenSaver runs entries through the shell).
 QString xscreensaverEntry(const QString& title, const QString& saverPath);
