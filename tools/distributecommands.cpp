@@ -36,6 +36,11 @@ public:
     {
         QTextStream(stderr) << "Cannot save " << QDir::toNativeSeparators(path) << '\n' << reason << '\n';
     }
+    void reportOpenFailure(const QString&, const QStringList& lines) override
+    {
+        for (const QString& line : lines)
+            QTextStream(stderr) << line << '\n';
+    }
 };
 
 int refuse(const QStringList& lines)
@@ -100,8 +105,9 @@ int runDistribute(const QStringList& args)
     ProjectDocument document = ProjectDocument::atProgramStart();
     HeadlessProjectHost host;
     ProjectCommands commands(document, host);
-    // As the editor's Open: what was read before a failure stays.
-    commands.openFile(projectPath);
+    // As the editor's Open: a project that cannot be read whole is not built.
+    if (!commands.openFile(projectPath).ok)
+        return ExitFailed;
 
     SaverKind kind = impliedKind(document);
     if (kindName == QLatin1String("slideshow"))
