@@ -128,7 +128,9 @@ int runDistribute(const QStringList& args)
         request.OutputFolder = QFileInfo(request.OutputFolder).absoluteFilePath();
     if (const CreateCheck check = checkCreate(kind, document, request); check.outcome != CreateCheck::Proceed)
         return refuse(check.warning);
-    // No one to answer Yes or No here: the warning is shown and the build goes on.
+    // No one to answer Yes or No here: the warnings are shown and the build goes on.
+    for (const QString& missing : missingMediaFiles(kind, document))
+        QTextStream(stderr) << "Missing: " << missing << '\n';
     for (const QString& line : sameFileNameWarnings(kind, document))
         QTextStream(stderr) << line << '\n';
 

@@ -125,6 +125,8 @@ private slots:
     void slideShowBuildToTheInstallQuestion();
     void sameFileNamesAnsweredNoGoesBack();
     void scene3DProjectIsSavedWithoutSlides();
+    void missingMediaAreListedBeforeTheBuild_data();
+    void missingMediaAreListedBeforeTheBuild();
     void anyStagingFailureEndsTheBuild_data();
     void anyStagingFailureEndsTheBuild();
     void runningBuildCanBeCancelled();
@@ -253,9 +255,10 @@ void tst_DistributionDialog::sameFileNamesAnsweredNoGoesBack()
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages.first().kind, "question");
     QCOMPARE(f.dialogs.messages.first().lines,
-             QStringList{QStringLiteral("%1 and %2 have the same file name; the installed screensaver shows the "
-                                        "first for both.")
-                             .arg(f.media.filePath("one.jpg"), f.media.filePath("b/one.jpg"))});
+             (QStringList{QStringLiteral("%1 and %2 have the same file name; the installed screensaver shows the "
+                                         "first for both.")
+                              .arg(f.media.filePath("one.jpg"), f.media.filePath("b/one.jpg")),
+                          "Build anyway?"}));
     QVERIFY(!QFileInfo::exists(f.folder.filePath("showafterinst.txt")));
 }
 
@@ -285,6 +288,47 @@ void tst_DistributionDialog::scene3DProjectIsSavedWithoutSlides()
         press(slides, command);
     QVERIFY(f.main().document().Slides.isEmpty());
     QVERIFY(!f.main().projectCommands().isModified());
+}
+
+void tst_DistributionDialog::missingMediaAreListedBeforeTheBuild_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("no goes back") << false;
+    QTest::newRow("yes builds") << true;
+}
+
+void tst_DistributionDialog::missingMediaAreListedBeforeTheBuild()
+{
+    QFETCH(bool, goOn);
+    Fixture f;
+    f.dialogs.questionAnswer = goOn;
+    const QString gone = f.media.filePath("gone.jpg");
+    f.main().document().Slides = {f.make("here.jpg"), gone};
+    f.main().selectPage(EditorPage::SlideShow);
+    f.main().projectCommands().setProjectPath(f.media.filePath("s.gld"));
+    bool stillOpen = false;
+    QList<Steps::Step> script{
+        {[&] { return f.dialog().isVisible(); },
+         [&] {
+             type(&f.dialog(), "author", "Ann");
+             type(&f.dialog(), "title", "Gone");
+             press(&f.dialog(), "abcPicBtn6");
+             stillOpen = f.dialog().isVisible() && !f.progress().isVisible();
+             if (stillOpen)
+                 press(&f.dialog(), "abcPicBtn1");
+         }},
+    };
+    if (goOn)
+        script << Steps::Step{[&] { return f.progress().findChild<QPushButton*>("abcPicBtn3vv")->isEnabled(); },
+                              [&] { press(&f.progress(), "abcPicBtn3vv"); }};
+    Steps steps(script);
+    f.main().buildCommand();
+    QVERIFY(steps.done());
+    QCOMPARE(f.dialogs.messages.first().kind, "question");
+    QCOMPARE(f.dialogs.messages.first().lines,
+             (QStringList{"These files of the project no longer exist:", gone,
+                          "The screensaver will not show them. Build anyway?"}));
+    QCOMPARE(QFileInfo::exists(f.folder.output() + "/Gone_setup.exe"), goOn);
 }
 
 void tst_DistributionDialog::anyStagingFailureEndsTheBuild_data()
