@@ -3,6 +3,7 @@
 #include "base/failureguard.h"
 #include "base/numbers.h"
 #include "editors/effectslistwindow.h"
+#include "editors/filedrops.h"
 #include "editors/numberfield.h"
 #include "editors/slidelistview.h"
 #include "editors/thumbnailcache.h"
@@ -423,7 +424,7 @@ void SlideShowPage::addSlideClick()
 {
     const QStringList paths = UserDialogs::instance().chooseOpenFiles(
         this, {QString(), dialogFilterFrom(PictureFilter()), QString(), QString()});
-    appendSlides(paths);
+    appendSlides(storablePaths(this, paths));
 }
 
 void SlideShowPage::appendSlides(const QStringList& paths)
