@@ -108,26 +108,38 @@ QString profileRelativePath(int scenePosition)
 
 LoadedScene loadScene(const QString& folder, int scenePosition, QStringList& problems)
 {
-    LoadedScene scene;
     const QString relative = profileRelativePath(scenePosition);
-    const QString path = joinPath(folder, relative);
-    const ReadResult result = SceneProfileFile::read(path, scene.profile);
-    if (result.failedAtLine == ReadResult::CouldNotOpen) {
+    const auto reader = LineReader::open(joinPath(folder, relative));
+    if (!reader) {
         problems << QStringLiteral("cannot read the scene profile %1; using the default scene").arg(relative);
-        return scene;
+        return {};
     }
+    return parseScene(*reader, relative, problems);
+}
+
+LoadedScene parseScene(const LineReader& lines, const QString& shown, QStringList& problems)
+{
+    LoadedScene scene;
+    LineReader reader = lines;
+    const ReadResult result = SceneProfileFile::read(reader, scene.profile);
     if (!result.ok)
         problems << QStringLiteral("the scene profile %1 is damaged at line %2; the lines after it keep their defaults")
-                        .arg(relative)
+                        .arg(shown)
                         .arg(result.failedAtLine);
     // The reader skips the wall picture's line (the editor always writes its
     // own); the engine wants each scene's own picture.
-    if (auto reader = LineReader::open(path)) {
-        for (int line = 1; line < 10; ++line)
-            reader->next();
-        // Only a name inside textures/: a profile cannot point elsewhere.
-        scene.wallTextureName = fileNamePart(reader->next().trimmed());
-    }
+    LineReader wall = lines;
+    for (int line = 1; line < 10; ++line)
+        wall.next();
+    // Only a name inside textures/: a profile cannot point elsewhere, not
+    // even at the folder itself.
+    const QString name = fileNamePart(wall.next().trimmed());
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        problems << QStringLiteral("the scene profile %1 names \"%2\" as its wall picture, not a file; "
+                                   "the walls are a neutral colour")
+                        .arg(shown, name);
+    else
+        scene.wallTextureName = name;
     return scene;
 }
 

@@ -54,6 +54,8 @@ struct LoadedScene {
 
 // Reads the profile of a resolved scene position from folder/Profiles.
 LoadedScene loadScene(const QString& folder, int scenePosition, QStringList& problems);
+// The same from the profile's lines; shown is its name in problems.
+LoadedScene parseScene(const LineReader& lines, const QString& shown, QStringList& problems);
 
 // temp_photos/1.jpg .. N.jpg; a picture that cannot be read is a null image
 // (shown as a neutral colour). Large pictures are scaled down to 1024.

@@ -182,13 +182,23 @@ void tst_EngineInputs::wallPictureNameStaysInsideTextures()
     const QImage wall = loadWallPicture(dir.path(), scene.wallTextureName, problems);
     QVERIFY(wall.isNull());
     QCOMPARE(problems, QStringList{"textures/wall.jpg is missing; the walls are a neutral colour"});
+
+    // a name that is the folder itself, or the one above it, is no picture
+    for (const QString& name : {QStringLiteral("textures\\.."), QStringLiteral(".")}) {
+        lines[9] = name;
+        writeBytes(dir.filePath("Profiles/My 3D Scene.pro"), encodeLines(lines));
+        problems.clear();
+        QVERIFY(loadScene(dir.path(), CustomScenePosition, problems).wallTextureName.isEmpty());
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().contains("not a file"), qPrintable(problems.first()));
+    }
 }
 
 void tst_EngineInputs::picturesThatCannotBeReadAreNull()
 {
     QTemporaryDir dir;
     writePicture(dir.filePath("temp_photos/1.jpg"));
-    writeBytes(dir.filePath("temp_photos/2.jpg"), QByteArray("\xff\xd8\xff\xe0 not really a JPEG", 25));
+    writeBytes(dir.filePath("temp_photos/2.jpg"), QByteArray("\xff\xd8\xff\xe0 not really a JPEG"));
     QStringList problems;
     const QList<QImage> pictures = loadPictures(dir.path(), 3, problems);
     QCOMPARE(pictures.size(), 3);
