@@ -181,7 +181,7 @@ void FlashPage::SeSkinButton3Click()
     const QString movie = infoLines().value(0);
     if (movie.isEmpty())
         return;
-    Shell::instance().open(movie, {}, QFileInfo(movie).absolutePath());
+    Shell::instance().edit(movie, QFileInfo(movie).absolutePath());
 }
 
 bool FlashPage::ensurePreview()

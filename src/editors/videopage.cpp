@@ -171,7 +171,7 @@ void VideoPage::editVideo()
 {
     if (firstLine().isEmpty())
         return;
-    Shell::instance().open(firstLine(), {}, QFileInfo(firstLine()).absolutePath());
+    Shell::instance().edit(firstLine(), QFileInfo(firstLine()).absolutePath());
 }
 
 void VideoPage::showInPreview()
