@@ -3,6 +3,10 @@
 #include "base/folders.h"
 #include "project/projectcommands.h"
 
+#include "distribution/installerscript.h"
+#include "project/saversettingsfile.h"
+
+#include <QFileInfo>
 #include <QHash>
 
 namespace gd {
@@ -110,7 +114,24 @@ QStringList sameFileNameWarnings(SaverKind kind, const ProjectDocument& document
     if (kind == SaverKind::VideoMovie && !document.VideoFile.isEmpty())
         staged << document.VideoFile.section(QLatin1Char('\n'), 0, 0);
 
+    // What the package installs into the DataFolder beside the media.
+    QStringList ownNames{QStringLiteral("info.dat"), QString::fromLatin1(SaverSettingsFile::FileName)};
+    if (kind == SaverKind::Scene3D)
+        ownNames << QStringLiteral("3dtemp.dat") << QStringLiteral("vantor.exe")
+                 << QString::fromLatin1(TexturePhotosFolderName) << QString::fromLatin1(ProfilesFolderName)
+                 << QString::fromLatin1(TexturesFolderName);
+    if (kind == SaverKind::FlashMovie)
+        ownNames << QString::fromLatin1(FlashPlayerFolderName);
+
     QStringList warnings;
+    for (const QString& path : staged) {
+        const QString name = fileNamePart(path);
+        const QString line = QStringLiteral("%1 is named like the screensaver's own file %2; the installed "
+                                            "screensaver would lose it.")
+                                 .arg(path, name);
+        if (ownNames.contains(name, Qt::CaseInsensitive) && !warnings.contains(line))
+            warnings << line;
+    }
     QHash<QString, QString> firstByName;
     for (const QString& path : staged) {
         const QString name = fileNamePart(path);
@@ -129,6 +150,37 @@ QStringList sameFileNameWarnings(SaverKind kind, const ProjectDocument& document
             warnings << line;
     }
     return warnings;
+}
+
+QStringList missingMediaFiles(SaverKind kind, const ProjectDocument& document)
+{
+    QStringList media;
+    if (kind == SaverKind::SlideShow)
+        media << document.Slides;
+    if (kind == SaverKind::Scene3D)
+        media << document.Textures;
+    if (kind == SaverKind::FlashMovie)
+        media << document.FlashMovie.section(QLatin1Char('\n'), 0, 0);
+    if (kind == SaverKind::VideoMovie)
+        media << document.VideoFile.section(QLatin1Char('\n'), 0, 0);
+    media << document.MusicFiles;
+    QStringList missing;
+    for (const QString& path : media)
+        if (!path.isEmpty() && !QFileInfo(path).isFile() && !missing.contains(path))
+            missing << path;
+    return missing;
+}
+
+QStringList listingQuestion(const QString& head, const QStringList& items, const QString& question, int maxListed)
+{
+    QStringList lines;
+    if (!head.isEmpty())
+        lines << head;
+    lines << items.mid(0, maxListed);
+    if (items.size() > maxListed)
+        lines << QStringLiteral("and %1 more").arg(items.size() - maxListed);
+    lines << question;
+    return lines;
 }
 
 bool saveForBuild(SaverKind kind, ProjectDocument& document, ProjectCommands& commands, const QString& title)

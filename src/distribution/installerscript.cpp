@@ -15,6 +15,23 @@ QString literal(const QString& value)
     return escaped;
 }
 
+// A path this program built, inserted where the compiler reads "\" as a
+// separator: a backslash that is part of a name (legal on Linux) is written
+// as the constant {\}, so the path arrives unchanged.
+QString pathLiteral(const QString& path)
+{
+    QString escaped;
+    for (const QChar c : path) {
+        if (c == QLatin1Char('{'))
+            escaped += QLatin1String("{{");
+        else if (c == QLatin1Char('\\'))
+            escaped += QLatin1String("{\\}");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 QString quoted(const QString& text)
 {
     QString inner = text;
@@ -32,7 +49,7 @@ QString directive(const char* key, const QString& text)
 QString fileEntry(const QString& source, const QString& dest, const char* flags = "ignoreversion")
 {
     return QStringLiteral("Source: %1; DestDir: %2; Flags: %3")
-        .arg(quoted(literal(source)), quoted(dest), QString::fromLatin1(flags));
+        .arg(quoted(pathLiteral(source)), quoted(dest), QString::fromLatin1(flags));
 }
 
 } // namespace
@@ -75,7 +92,7 @@ QStringList installerScriptLines(SaverKind kind, const DistributionRequest& requ
     QStringList lines;
     lines << QStringLiteral("[Setup]");
     lines << directive("OutputBaseFilename", title + QStringLiteral("_setup"));
-    lines << directive("OutputDir", literal(request.OutputFolder));
+    lines << directive("OutputDir", pathLiteral(request.OutputFolder));
     lines << directive("AppName", title);
     lines << directive("AppVerName", title);
     lines << directive("AppPublisher", literal(request.Author));
@@ -89,7 +106,7 @@ QStringList installerScriptLines(SaverKind kind, const DistributionRequest& requ
     lines << QStringLiteral("DisableDirPage=yes");
     lines << directive("DefaultGroupName", title);
     lines << QStringLiteral("DisableProgramGroupPage=yes");
-    lines << directive("InfoAfterFile", literal(joinPath(programFolder, QStringLiteral("showafterinst.txt"))));
+    lines << directive("InfoAfterFile", pathLiteral(joinPath(programFolder, QStringLiteral("showafterinst.txt"))));
     lines << QStringLiteral("Compression=lzma");
     lines << QStringLiteral("SolidCompression=yes");
     lines << QStringLiteral("[Files]");

@@ -161,7 +161,7 @@ void FlashPage::SeSkinButton1Click()
 {
     const QString path = UserDialogs::instance().chooseOpenFile(
         this, {QStringLiteral("Open Shockwave File"), QStringLiteral("Flash Shockwave File (*.swf)"), QString(), QString()});
-    if (path.isEmpty())
+    if (path.isEmpty() || storablePaths(this, {path}).isEmpty())
         return;
     DescribeFlashMovie(path);
 }

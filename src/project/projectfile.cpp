@@ -6,6 +6,7 @@
 #include "effects/transitiontable.h"
 #include "project/choicelists.h"
 
+#include <QDir>
 #include <algorithm>
 
 namespace gd::ProjectFile {
@@ -165,6 +166,23 @@ ReadResult read(LineReader& reader, ProjectDocument& d)
         return ReadResult::failedAt(in.lineNumber());
     }
     return ReadResult::success();
+}
+
+void resolveRelativePaths(ProjectDocument& d, const QString& projectFolder)
+{
+    const QDir folder(projectFolder);
+    const auto resolve = [&folder](QString& path) {
+        const bool windowsMade = path.startsWith(QLatin1Char('\\'))
+                                 || (path.size() >= 2 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':'));
+        if (path.isEmpty() || windowsMade || !QDir::isRelativePath(path))
+            return;
+        path = QDir::cleanPath(folder.absoluteFilePath(path));
+    };
+    for (QStringList* list : {&d.Slides, &d.MusicFiles, &d.Textures})
+        for (QString& path : *list)
+            resolve(path);
+    resolve(d.FlashMovie);
+    resolve(d.VideoFile);
 }
 
 } // namespace gd::ProjectFile

@@ -63,6 +63,10 @@ private slots:
     void titleRefusals_data();
     void titleRefusals();
     void sameFileNames();
+    void mediaNamedLikeThePackagesOwnFiles_data();
+    void mediaNamedLikeThePackagesOwnFiles();
+    void missingMedia();
+    void listingQuestionListsAtMostTen();
     void saveForBuildEmptiesSlidesAndNamesUnsavedProject();
 };
 
@@ -239,6 +243,78 @@ void tst_StagingPlan::sameFileNames()
     QVERIFY(sameFileNameWarnings(SaverKind::VideoMovie, d).isEmpty());
     d.MusicFiles << "C:\\music\\s.mp3";
     QCOMPARE(sameFileNameWarnings(SaverKind::Scene3D, d).size(), 1);
+}
+
+void tst_StagingPlan::mediaNamedLikeThePackagesOwnFiles_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("slides");
+    QTest::addColumn<QStringList>("music");
+    QTest::addColumn<QStringList>("named"); // the paths warned about
+    const int slideShow = int(SaverKind::SlideShow), scene = int(SaverKind::Scene3D);
+    QTest::newRow("slide info.dat") << slideShow << QStringList{"/a/info.dat", "/a/ok.jpg"} << QStringList{}
+                                    << QStringList{"/a/info.dat"};
+    QTest::newRow("music info2.dat") << scene << QStringList{} << QStringList{"/m/info2.dat"}
+                                     << QStringList{"/m/info2.dat"};
+    QTest::newRow("any case") << slideShow << QStringList{"/a/INFO.DAT"} << QStringList{} << QStringList{"/a/INFO.DAT"};
+    QTest::newRow("3D engine's file") << scene << QStringList{} << QStringList{"/m/vantor.exe"}
+                                      << QStringList{"/m/vantor.exe"};
+    QTest::newRow("engine's file in a slide show") << slideShow << QStringList{} << QStringList{"/m/vantor.exe"}
+                                                   << QStringList{};
+    QTest::newRow("slides of a 3D saver are not staged") << scene << QStringList{"/a/info.dat"} << QStringList{}
+                                                         << QStringList{};
+}
+
+void tst_StagingPlan::mediaNamedLikeThePackagesOwnFiles()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, slides);
+    QFETCH(QStringList, music);
+    QFETCH(QStringList, named);
+    ProjectDocument d = ProjectDocument::atProgramStart();
+    d.Slides = slides;
+    d.MusicFiles = music;
+    QStringList expected;
+    for (const QString& path : named)
+        expected << QStringLiteral("%1 is named like the screensaver's own file %2; the installed screensaver "
+                                   "would lose it.")
+                        .arg(path, path.section('/', -1));
+    QCOMPARE(sameFileNameWarnings(SaverKind(kind), d), expected);
+}
+
+void tst_StagingPlan::missingMedia()
+{
+    QTemporaryDir dir;
+    const QString present = dir.filePath("here.jpg");
+    QFile file(present);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    ProjectDocument d = ProjectDocument::atProgramStart();
+    d.Slides = {present, dir.filePath("gone.jpg"), dir.filePath("gone.jpg"), dir.path()};
+    d.MusicFiles = {dir.filePath("gone.mp3")};
+    d.Textures = {dir.filePath("gone.png"), present};
+    d.FlashMovie = dir.filePath("gone.swf");
+    QCOMPARE(missingMediaFiles(SaverKind::SlideShow, d),
+             (QStringList{dir.filePath("gone.jpg"), dir.path(), dir.filePath("gone.mp3")}));
+    QCOMPARE(missingMediaFiles(SaverKind::Scene3D, d), (QStringList{dir.filePath("gone.png"), dir.filePath("gone.mp3")}));
+    QCOMPARE(missingMediaFiles(SaverKind::FlashMovie, d),
+             (QStringList{dir.filePath("gone.swf"), dir.filePath("gone.mp3")}));
+    d.MusicFiles.clear();
+    QVERIFY(missingMediaFiles(SaverKind::VideoMovie, d).isEmpty()); // no video at all is another check
+}
+
+void tst_StagingPlan::listingQuestionListsAtMostTen()
+{
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve << QString::number(i);
+    const QStringList lines = listingQuestion("Head:", twelve, "Build anyway?");
+    QCOMPARE(lines.size(), 13);
+    QCOMPARE(lines.first(), "Head:");
+    QCOMPARE(lines.at(10), "10");
+    QCOMPARE(lines.at(11), "and 2 more");
+    QCOMPARE(lines.last(), "Build anyway?");
+    QCOMPARE(listingQuestion({}, {"a", "b"}, "Q?"), (QStringList{"a", "b", "Q?"}));
 }
 
 void tst_StagingPlan::saveForBuildEmptiesSlidesAndNamesUnsavedProject()
