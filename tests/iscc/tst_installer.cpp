@@ -441,6 +441,16 @@ void TestInstaller::xscreensaverListKeepsTheUsersFile()
     QVERIFY(readAll(m_home + "/.xscreensaver").contains("It'\\\\''s T.scr' /s \\n\n"));
     QCOMPARE(run(installer, {"--silent", "--uninstall"}).exitCode, 0);
     QCOMPARE(contentOf(m_home), QStringList{});
+
+    // A list kept elsewhere behind a link is not written through.
+    const QString elsewhere = m_dir->path() + "/dotfiles/xscreensaver";
+    writeFile(elsewhere, original);
+    QVERIFY(QFile::link(elsewhere, m_home + "/.xscreensaver"));
+    const Run linked = run(installer, {"--silent", "--xscreensaver"}, bin);
+    QCOMPARE(linked.exitCode, 1);
+    QVERIFY2(linked.err.contains("symbolic link") && linked.err.contains("It'\\\\''s T.scr' /s"), qPrintable(linked.err));
+    QCOMPARE(readAll(elsewhere), original);
+    QVERIFY(QFileInfo(m_home + "/.xscreensaver").isSymLink());
 }
 
 void TestInstaller::xscreensaverListEdits()
