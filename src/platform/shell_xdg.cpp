@@ -56,7 +56,7 @@ public:
         if (!info.isFile())
             return false;
         // By its type, not its permission bits: xdg-open picks the viewer.
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+        return openWithDefaultHandler(info.absoluteFilePath());
     }
 
     bool explore(const QString& folder) override
