@@ -13,7 +13,7 @@ PACKAGES="
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-libav gstreamer1.0-tools libfluidsynth-dev fluidsynth timgm6mb-soundfont sox
   qt6-webengine-dev qt6-declarative-dev libzstd-dev zstd libopengl-dev libegl-dev libgles-dev
-  libvips-tools xdotool
+  libvips-tools xdotool patchelf binutils python3
 "
 
 missing=""

@@ -1,5 +1,6 @@
 #include "platform/mediaplayer_fluidsynth.h"
 
+#include "base/bundledruntime.h"
 #include "platform/mediastartup.h"
 
 #include <QFile>
@@ -38,6 +39,9 @@ QStringList MidiSynth::soundFontCandidates()
     const QString own = qEnvironmentVariable("GD_SOUND_FONT");
     if (!own.isEmpty())
         candidates << own;
+    // The one that travels with the program, then the machine's.
+    if (const QString bundled = runtime::folder(); !bundled.isEmpty())
+        candidates << bundled + QStringLiteral("/sf2/TimGM6mb.sf2");
     candidates << QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2")
                << QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2");
     return candidates;
