@@ -1,11 +1,13 @@
 #include "effects/effectsimage.h"
 
+#include "effects/framepresenter.h"
 #include "effects/transitiontable.h"
 #include "imaging/pictureformatregistry.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 
@@ -15,10 +17,16 @@ EffectsImage::EffectsImage(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &EffectsImage::tick);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &EffectsImage::frameDue);
+    m_worker.setMaxThreadCount(1);
+    connect(&m_rendered, &QFutureWatcher<quint64>::finished, this, &EffectsImage::frameRendered);
 }
 
-EffectsImage::~EffectsImage() = default;
+EffectsImage::~EffectsImage()
+{
+    stopFrames(); // the worker may be drawing into the presenter's buffers
+}
 
 QList<int> EffectsImage::selectionList() const
 {
@@ -66,8 +74,7 @@ void EffectsImage::loadFromFile(const QString& path)
 
 void EffectsImage::clearPicture()
 {
-    m_running = false;
-    m_timer.stop();
+    stopFrames();
     m_picture = QImage();
     recompose();
 }
@@ -107,17 +114,17 @@ QImage EffectsImage::composed() const
 void EffectsImage::recompose()
 {
     if (m_running) {
+        settleWorker();
         TransitionOptions options;
         options.grain = m_grain;
         options.background = backgroundRgb();
         options.seed = m_transitions;
         const QImage from = m_renderer.fromFrame();
         if (m_renderer.begin(from, composed(), m_renderer.code(), options)) {
-            tick();
+            startFrames();
             return;
         }
-        m_running = false;
-        m_timer.stop();
+        stopFrames();
     }
     m_frame = composed();
     update();
@@ -125,12 +132,12 @@ void EffectsImage::recompose()
 
 void EffectsImage::changePicture(const QImage& picture)
 {
-    const QImage oldFrame = m_frame.isNull() ? composed() : m_frame;
+    settleWorker();
+    const QImage oldFrame = m_frame.isNull() ? composed() : shownFrame();
     m_picture = picture;
     m_framesPresented = 0;
     if (!isEnabled()) {
-        m_running = false;
-        m_timer.stop();
+        stopFrames();
         m_frame = composed();
         update();
         return;
@@ -145,8 +152,7 @@ void EffectsImage::changePicture(const QImage& picture)
     const QImage newFrame = composed();
     const bool instant = code == TransitionTable::NoneCode || m_duration == 0 || !isVisible();
     if (instant || !m_renderer.begin(oldFrame, newFrame, code, options)) {
-        m_running = false;
-        m_timer.stop();
+        stopFrames();
         m_frame = newFrame;
         update();
         emit transitionFinished();
@@ -154,35 +160,147 @@ void EffectsImage::changePicture(const QImage& picture)
     }
     m_running = true;
     m_clock.start();
-    // one frame per display refresh
-    const QScreen* display = screen();
-    const double rate = display ? display->refreshRate() : 60.0;
-    m_timer.start(std::max(1, static_cast<int>(std::floor(1000.0 / std::clamp(rate, 10.0, 240.0)))));
-    tick();
+    startFrames();
 }
 
-void EffectsImage::tick()
+double EffectsImage::elapsedMs() const
 {
-    if (!m_running)
-        return;
-    // the first frame is already a step in, so "Cut" and the like show at once
-    const qint64 elapsed = std::max<qint64>(1, m_clock.elapsed());
-    const double t = m_duration > 0 ? double(elapsed) / m_duration : 1.0;
-    if (t >= 1) {
+    return m_clock.nsecsElapsed() / 1e6;
+}
+
+// The frame loop. Each frame is drawn for the refresh it is shown at (its
+// progress is that instant over the duration), then shown at that refresh; a
+// frame that takes longer than a refresh is shown as soon as it is drawn, for
+// the refresh it was drawn for, and the next one aims at the refresh after it.
+// The first frame is drawn and shown at once, already a step in, so "Cut" and
+// the like show at once.
+void EffectsImage::startFrames()
+{
+    m_timer.stop();
+    const QScreen* display = screen();
+    m_period = 1000.0 / std::clamp(display ? display->refreshRate() : 60.0, 10.0, 240.0);
+    m_presenting = usePresenter();
+    if (!m_presenting)
+        m_shown = -1;
+    m_due = std::max(1.0, elapsedMs());
+    if (m_due >= m_duration) {
         finishTransition();
         return;
     }
-    m_renderer.render(t, m_frame);
-    update();
+    const double t = m_due / m_duration;
+    if (m_presenting) {
+        const int buffer = m_shown == 0 ? 1 : 0;
+        m_presenter->waitUntilFree(buffer);
+        m_renderer.render(t, m_presenter->image(buffer));
+        m_presenter->present(buffer);
+        m_shown = buffer;
+        ++m_framesPresented;
+    } else {
+        m_renderer.render(t, m_frame);
+        update();
+    }
+    nextFrame();
+}
+
+void EffectsImage::nextFrame()
+{
+    if (!m_running)
+        return;
+    const double now = elapsedMs();
+    m_due = std::min((std::floor(now / m_period) + 1) * m_period, double(m_duration));
+    if (m_presenting && m_due < m_duration) {
+        // drawn on the worker into the buffer not on screen, while the window
+        // system copies the one that is
+        const int buffer = m_shown == 0 ? 1 : 0;
+        const double t = m_due / m_duration;
+        const quint64 serial = ++m_frameSerial;
+        FramePresenter* presenter = m_presenter.get();
+        TransitionRenderer* renderer = &m_renderer;
+        m_rendered.setFuture(QtConcurrent::run(&m_worker, [presenter, renderer, buffer, t, serial] {
+            presenter->waitUntilFree(buffer);
+            renderer->render(t, presenter->image(buffer));
+            return serial;
+        }));
+        return;
+    }
+    m_timer.start(std::max(0, int(std::ceil(m_due - now))));
+}
+
+void EffectsImage::frameRendered()
+{
+    if (!m_running || !m_presenting || m_rendered.isCanceled() || m_rendered.result() != m_frameSerial)
+        return; // a frame of a transition that has ended or started over
+    m_timer.start(std::max(0, int(std::ceil(m_due - elapsedMs()))));
+}
+
+void EffectsImage::frameDue()
+{
+    if (!m_running)
+        return;
+    if (m_due >= m_duration) {
+        finishTransition();
+        return;
+    }
+    if (m_presenting) {
+        const int buffer = m_shown == 0 ? 1 : 0;
+        m_presenter->present(buffer);
+        m_shown = buffer;
+        ++m_framesPresented;
+    } else {
+        m_renderer.render(m_due / m_duration, m_frame);
+        update();
+    }
+    nextFrame();
+}
+
+// Waits for a frame the worker is drawing and makes its result count for
+// nothing: the renderer and the buffers are the GUI thread's again.
+void EffectsImage::settleWorker()
+{
+    m_rendered.waitForFinished();
+    ++m_frameSerial;
+}
+
+void EffectsImage::stopFrames()
+{
+    m_running = false;
+    m_timer.stop();
+    settleWorker();
+    m_presenting = false;
+    m_shown = -1;
+}
+
+// The worker path needs the whole control on screen: the buffers are put
+// into the window over whatever covers the control there.
+bool EffectsImage::usePresenter()
+{
+    if (!isVisible() || visibleRegion() != QRegion(rect()))
+        return false;
+    if (!m_presenter || !m_presenter->fits(*this)) {
+        m_presenter.reset();
+        m_shown = -1;
+        m_presenter = FramePresenter::create(*this);
+    }
+    return m_presenter != nullptr;
+}
+
+QImage EffectsImage::shownFrame() const
+{
+    // a copy: the buffer is drawn into again two frames later
+    if (m_presenting && m_shown >= 0)
+        return m_presenter->image(m_shown).copy();
+    return m_frame;
 }
 
 void EffectsImage::finishTransition()
 {
     if (!m_running)
         return;
-    m_running = false;
-    m_timer.stop();
-    m_frame = composed();
+    stopFrames();
+    // the renderer's new frame is the composed picture (a change of look
+    // restarts the transition towards the new look): no need to compose again
+    const QImage& last = m_renderer.toFrame();
+    m_frame = last.size() == size() ? last : composed();
     update();
     emit transitionFinished();
 }
@@ -191,8 +309,9 @@ void EffectsImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     ++m_framesPresented;
-    if (m_frame.size() == size())
-        painter.drawImage(0, 0, m_frame);
+    const QImage& frame = m_presenting && m_shown >= 0 ? m_presenter->image(m_shown) : m_frame;
+    if (frame.size() == size())
+        painter.drawImage(0, 0, frame);
     else
         painter.fillRect(rect(), m_background);
 }
@@ -201,6 +320,7 @@ void EffectsImage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     finishTransition();
+    m_presenter.reset();
     m_frame = composed();
 }
 
@@ -208,6 +328,7 @@ void EffectsImage::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     finishTransition();
+    m_presenter.reset(); // its buffers are as large as the control
 }
 
 void EffectsImage::changeEvent(QEvent* event)
