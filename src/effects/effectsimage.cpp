@@ -7,9 +7,14 @@
 #include <QEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPointer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace gd {
 
@@ -19,8 +24,6 @@ EffectsImage::EffectsImage(QWidget* parent) : QWidget(parent)
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &EffectsImage::frameDue);
-    m_worker.setMaxThreadCount(1);
-    connect(&m_rendered, &QFutureWatcher<quint64>::finished, this, &EffectsImage::frameRendered);
 }
 
 EffectsImage::~EffectsImage()
@@ -168,6 +171,104 @@ double EffectsImage::elapsedMs() const
     return m_clock.nsecsElapsed() / 1e6;
 }
 
+// The worker of the presenting path. It draws each frame into the buffer that
+// is not on screen, waits for the refresh the frame was drawn for, hands it to
+// the window system, and goes on with the next one while the window system
+// copies it, until the transition's time is over; then it says so through
+// ended (on the worker thread). The GUI thread is not needed per frame.
+class FrameThread {
+public:
+    struct Job {
+        FramePresenter* presenter;
+        TransitionRenderer* renderer;
+        QElapsedTimer clock;
+        double period;   // ms
+        double duration; // ms
+        int shown;       // the buffer on screen at the start
+    };
+
+    FrameThread(const Job& job, std::function<void()> ended) : m_job(job), m_shown(job.shown)
+    {
+        m_thread = std::thread([this, ended = std::move(ended)] {
+            if (run())
+                ended();
+        });
+    }
+    ~FrameThread() { stop(); }
+
+    // Ends the loop between two frames and joins the thread.
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Runs use(buffer on screen, or -1) while that buffer is not written.
+    template <class Use>
+    void withShown(Use use)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        use(m_shown);
+    }
+    int presented() const { return m_presented.load(); }
+
+private:
+    double now() const { return m_job.clock.nsecsElapsed() / 1e6; }
+
+    // Sleeps until ms into the transition; false when stopped meanwhile.
+    bool sleepUntil(double ms)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            const double left = ms - now();
+            if (left <= 0)
+                break;
+            m_wake.wait_for(lock, std::chrono::microseconds(qint64(left * 1000) + 1));
+        }
+        return !m_stop;
+    }
+
+    // true when the transition's time ran out, false when stopped
+    bool run()
+    {
+        for (;;) {
+            const double due = (std::floor(now() / m_job.period) + 1) * m_job.period;
+            if (due >= m_job.duration)
+                return sleepUntil(m_job.duration);
+            int buffer;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_stop)
+                    return false;
+                buffer = m_shown == 0 ? 1 : 0;
+            }
+            m_job.presenter->waitUntilFree(buffer);
+            m_job.renderer->render(due / m_job.duration, m_job.presenter->image(buffer));
+            if (!sleepUntil(due))
+                return false;
+            m_job.presenter->present(buffer);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_shown = buffer;
+            }
+            ++m_presented;
+        }
+    }
+
+    Job m_job;
+    std::thread m_thread;
+    std::mutex m_mutex; // guards m_shown and m_stop
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    int m_shown;
+    std::atomic<int> m_presented{0};
+};
+
 // The frame loop. Each frame is drawn for the refresh it is shown at (its
 // progress is that instant over the duration), then shown at that refresh; a
 // frame that takes longer than a refresh is shown as soon as it is drawn, for
@@ -188,49 +289,41 @@ void EffectsImage::startFrames()
         return;
     }
     const double t = m_due / m_duration;
-    if (m_presenting) {
-        const int buffer = m_shown == 0 ? 1 : 0;
-        m_presenter->waitUntilFree(buffer);
-        m_renderer.render(t, m_presenter->image(buffer));
-        m_presenter->present(buffer);
-        m_shown = buffer;
-        ++m_framesPresented;
-    } else {
+    if (!m_presenting) {
         m_renderer.render(t, m_frame);
         update();
+        nextFrame();
+        return;
     }
-    nextFrame();
+    const int buffer = m_shown == 0 ? 1 : 0;
+    m_presenter->waitUntilFree(buffer);
+    m_renderer.render(t, m_presenter->image(buffer));
+    m_presenter->present(buffer);
+    m_shown = buffer;
+    ++m_framesPresented;
+    const quint64 serial = ++m_frameSerial;
+    QPointer<EffectsImage> self(this);
+    m_frameThread = std::make_unique<FrameThread>(
+        FrameThread::Job{m_presenter.get(), &m_renderer, m_clock, m_period, double(m_duration), m_shown}, [self, serial] {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, serial] {
+                    if (self && self->m_running && self->m_frameSerial == serial)
+                        self->finishTransition();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
+// The GUI thread's loop, where the window system gives no buffers of ours:
+// draw at each refresh and paint through the backing store.
 void EffectsImage::nextFrame()
 {
     if (!m_running)
         return;
     const double now = elapsedMs();
     m_due = std::min((std::floor(now / m_period) + 1) * m_period, double(m_duration));
-    if (m_presenting && m_due < m_duration) {
-        // drawn on the worker into the buffer not on screen, while the window
-        // system copies the one that is
-        const int buffer = m_shown == 0 ? 1 : 0;
-        const double t = m_due / m_duration;
-        const quint64 serial = ++m_frameSerial;
-        FramePresenter* presenter = m_presenter.get();
-        TransitionRenderer* renderer = &m_renderer;
-        m_rendered.setFuture(QtConcurrent::run(&m_worker, [presenter, renderer, buffer, t, serial] {
-            presenter->waitUntilFree(buffer);
-            renderer->render(t, presenter->image(buffer));
-            return serial;
-        }));
-        return;
-    }
     m_timer.start(std::max(0, int(std::ceil(m_due - now))));
-}
-
-void EffectsImage::frameRendered()
-{
-    if (!m_running || !m_presenting || m_rendered.isCanceled() || m_rendered.result() != m_frameSerial)
-        return; // a frame of a transition that has ended or started over
-    m_timer.start(std::max(0, int(std::ceil(m_due - elapsedMs()))));
 }
 
 void EffectsImage::frameDue()
@@ -241,24 +334,27 @@ void EffectsImage::frameDue()
         finishTransition();
         return;
     }
-    if (m_presenting) {
-        const int buffer = m_shown == 0 ? 1 : 0;
-        m_presenter->present(buffer);
-        m_shown = buffer;
-        ++m_framesPresented;
-    } else {
-        m_renderer.render(m_due / m_duration, m_frame);
-        update();
-    }
+    m_renderer.render(m_due / m_duration, m_frame);
+    update();
     nextFrame();
 }
 
-// Waits for a frame the worker is drawing and makes its result count for
-// nothing: the renderer and the buffers are the GUI thread's again.
+// Ends the worker's loop: the renderer and the buffers are the GUI thread's
+// again, and a late word from the worker counts for nothing.
 void EffectsImage::settleWorker()
 {
-    m_rendered.waitForFinished();
     ++m_frameSerial;
+    if (!m_frameThread)
+        return;
+    m_frameThread->stop();
+    m_frameThread->withShown([this](int shown) { m_shown = shown; });
+    m_framesPresented += m_frameThread->presented();
+    m_frameThread.reset();
+}
+
+int EffectsImage::framesPresented() const
+{
+    return m_framesPresented + (m_frameThread ? m_frameThread->presented() : 0);
 }
 
 void EffectsImage::stopFrames()
@@ -287,9 +383,23 @@ bool EffectsImage::usePresenter()
 QImage EffectsImage::shownFrame() const
 {
     // a copy: the buffer is drawn into again two frames later
-    if (m_presenting && m_shown >= 0)
-        return m_presenter->image(m_shown).copy();
-    return m_frame;
+    QImage shown = m_frame;
+    withShownBuffer([&shown](const QImage& buffer) { shown = buffer.copy(); });
+    return shown;
+}
+
+void EffectsImage::withShownBuffer(const std::function<void(const QImage&)>& use) const
+{
+    if (!m_presenting)
+        return;
+    const auto useBuffer = [this, &use](int shown) {
+        if (shown >= 0)
+            use(m_presenter->image(shown));
+    };
+    if (m_frameThread)
+        m_frameThread->withShown(useBuffer);
+    else
+        useBuffer(m_shown);
 }
 
 void EffectsImage::finishTransition()
@@ -309,9 +419,15 @@ void EffectsImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     ++m_framesPresented;
-    const QImage& frame = m_presenting && m_shown >= 0 ? m_presenter->image(m_shown) : m_frame;
-    if (frame.size() == size())
-        painter.drawImage(0, 0, frame);
+    bool painted = false;
+    withShownBuffer([&](const QImage& buffer) {
+        painter.drawImage(0, 0, buffer);
+        painted = true;
+    });
+    if (painted)
+        return;
+    if (m_frame.size() == size())
+        painter.drawImage(0, 0, m_frame);
     else
         painter.fillRect(rect(), m_background);
 }

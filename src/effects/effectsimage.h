@@ -5,17 +5,17 @@
 
 #include <QColor>
 #include <QElapsedTimer>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QList>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace gd {
 
 class FramePresenter;
+class FrameThread;
 
 // A picture on a background colour that changes pictures with transition
 // effects: the slide surfaces of the player and the editor's slide preview.
@@ -85,7 +85,7 @@ public:
     QImage currentFrame() const { return shownFrame(); }
     // Frames painted since the last picture change: how smoothly the last
     // transition played.
-    int framesPresented() const { return m_framesPresented; }
+    int framesPresented() const;
 
 signals:
     // A picture change began the effect at this table position.
@@ -105,7 +105,6 @@ private:
     void startFrames();
     void nextFrame();
     void frameDue();
-    void frameRendered();
     void settleWorker();
     void stopFrames();
     bool usePresenter();
@@ -113,6 +112,7 @@ private:
     void recompose();
     QImage composed() const;
     QImage shownFrame() const;
+    void withShownBuffer(const std::function<void(const QImage&)>& use) const;
     QRgb backgroundRgb() const { return m_background.rgb(); }
 
     QImage m_picture;
@@ -134,10 +134,9 @@ private:
     // the worker path: buffers the window system reads, one worker drawing
     std::unique_ptr<FramePresenter> m_presenter;
     bool m_presenting = false; // this transition goes through m_presenter
-    int m_shown = -1;          // the buffer on screen, -1 before the first
-    quint64 m_frameSerial = 0; // tells a late worker result from the current one
-    QThreadPool m_worker;
-    QFutureWatcher<quint64> m_rendered;
+    int m_shown = -1;          // the buffer on screen while no worker runs, -1 before the first
+    quint64 m_frameSerial = 0; // tells a late word from the worker from the current one
+    std::unique_ptr<FrameThread> m_frameThread;
     quint32 m_transitions = 0; // seeds the random-looking effects, one per transition
     int m_framesPresented = 0;
 };
