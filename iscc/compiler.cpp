@@ -67,8 +67,8 @@ void collectEntry(QList<SourceFile>& files, const FileEntry& entry, const QStrin
     const qsizetype slash = source.lastIndexOf('/');
     const QString folder = slash <= 0 ? QStringLiteral("/") : source.left(slash);
     const QString pattern = source.mid(slash + 1);
-    if (hasWildcard(folder))
-        throw ScriptError(entry.line, QStringLiteral("Wildcards are only allowed in the file name part of Source."));
+    // Wildcards match in the file name part only; in the folder part "*" and
+    // "?" are characters of a folder's name.
     const qsizetype before = files.size();
     if (!hasWildcard(pattern)) {
         const QFileInfo info(source);
@@ -168,6 +168,10 @@ QList<SourceFile> collectFiles(const SetupScript& script, const QString& scriptF
     QList<SourceFile> unique;
     QHash<QString, qsizetype> position;
     for (const SourceFile& file : files) {
+        // The installer refuses such a name as damaged: say so here instead.
+        if (!isSafeRelativePath(file.target))
+            throw ScriptError(file.line, QStringLiteral("Cannot install \"%1\": a backslash or a control character cannot be part of an installed file's name.")
+                                             .arg(file.sourcePath));
         if (file.target != saver && !file.target.startsWith(dataPrefix))
             throw ScriptError(file.line, QStringLiteral("Below {sys} only %1.scr and the folder %1 can be installed, not \"%2\".")
                                              .arg(title, file.target.mid(4)));

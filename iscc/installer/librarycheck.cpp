@@ -10,16 +10,8 @@ namespace gd::installer {
 
 namespace {
 
-struct ElfFacts {
-    bool valid = false;
-    unsigned char elfClass = 0;
-    unsigned char data = 0;
-    quint16 machine = 0;
-    QByteArray interpreter;
-};
-
 template <typename Header, typename ProgramHeader>
-ElfFacts readElf(QFile& file, const QByteArray& start)
+ElfFacts readElf(QIODevice& file, const QByteArray& start)
 {
     ElfFacts facts;
     if (start.size() < qsizetype(sizeof(Header)))
@@ -52,13 +44,20 @@ ElfFacts readElf(QFile& file, const QByteArray& start)
     return facts;
 }
 
-// Only headers of this machine's byte order are read; another machine's
-// program is not a program for this one anyway.
-ElfFacts readElf(const QString& path)
+ElfFacts readElfFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    return gd::installer::readElf(file);
+}
+
+} // namespace
+
+// Only headers of this machine's byte order are read; another machine's
+// program is not a program for this one anyway.
+ElfFacts readElf(QIODevice& file)
+{
     const QByteArray start = file.read(sizeof(Elf64_Ehdr));
     if (start.size() < EI_NIDENT || !start.startsWith(ELFMAG))
         return {};
@@ -72,13 +71,11 @@ ElfFacts readElf(const QString& path)
     return {};
 }
 
-} // namespace
-
 LibraryCheck checkLibraries(const QString& path)
 {
     LibraryCheck check;
-    const ElfFacts self = readElf(QStringLiteral("/proc/self/exe"));
-    const ElfFacts program = readElf(path);
+    const ElfFacts self = readElfFile(QStringLiteral("/proc/self/exe"));
+    const ElfFacts program = readElfFile(path);
     if (!program.valid || !self.valid || program.elfClass != self.elfClass || program.machine != self.machine)
         return check;
     check.isProgram = true;

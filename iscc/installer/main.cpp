@@ -6,6 +6,7 @@
 //                                        installs, prints the saver's path
 //   TITLE_setup.exe [--silent] --uninstall
 //   uninstall [--silent] --uninstall     (the installed uninstaller)
+//   TITLE_setup.exe --help               what each option does
 //
 // Exit status 0 on success, 1 on a refusal or failure (message on stderr,
 // or in a message box without --silent).
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTextStream>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -35,6 +37,20 @@ struct Options {
 };
 
 const QString Caption = QStringLiteral("Screensaver Setup");
+
+void printUsage(QTextStream& out, const char* program)
+{
+    const char* slash = strrchr(program, '/');
+    const char* name = slash ? slash + 1 : program;
+    out << "Usage: " << name << " [--silent] [--xscreensaver] [--uninstall]\n"
+        << "Installs the screensaver it carries for you alone, without administrator rights, below\n"
+        << "${XDG_DATA_HOME:-~/.local/share}/glimmerdeck. Without options it shows its pages.\n"
+        << "\n"
+        << "  --silent        install without a window and print the installed screensaver's path\n"
+        << "  --xscreensaver  with --silent: also add the screensaver to your XScreenSaver list\n"
+        << "  --uninstall     remove the installed screensaver and its files (--silent: without asking)\n"
+        << "  -h, --help      show this help and exit\n";
+}
 
 void report(const Options& options, const QString& message, bool error = true)
 {
@@ -126,8 +142,13 @@ int main(int argc, char* argv[])
             options.uninstall = true;
         else if (argument == "--xscreensaver")
             options.xscreensaver = true;
-        else {
-            QTextStream(stderr) << "Usage: " << argv[0] << " [--silent] [--uninstall] [--xscreensaver]\n";
+        else if (argument == "--help" || argument == "-h") {
+            QTextStream out(stdout);
+            printUsage(out, argv[0]);
+            return 0;
+        } else {
+            QTextStream err(stderr);
+            printUsage(err, argv[0]);
             return 1;
         }
     }

@@ -5,7 +5,7 @@
 #include "platform/saverhost.h"
 #include "playback/saversurface.h"
 #include "playback/slidedecoder.h"
-#include "project/editorpage.h"
+#include "project/saverkind.h"
 #include "project/projectcommands.h"
 #include "project/projectdocument.h"
 
@@ -123,6 +123,8 @@ private:
     void documentReplaced() override;
     void setWindowTitle(const QString& title) override;
     void reportSaveFailure(const QString& path, const QString& reason) override;
+    void reportOpenFailure(const QString& path, const QStringList& lines) override;
+    SaveChoice askSaveChanges(const QString& name) override;
 
     void createComponents();
     void createSlidePanel(QWidget* client);
@@ -138,6 +140,7 @@ private:
     void hideEditorElements();
     void becomeSettingsBox();
     void focusActivePageList();
+    void pagesFollowBuild(const ProjectDocument& before);
 
     RunMode m_runMode = RunMode::Editor;
     QString m_launchSwitch;

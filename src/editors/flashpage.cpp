@@ -161,7 +161,7 @@ void FlashPage::SeSkinButton1Click()
 {
     const QString path = UserDialogs::instance().chooseOpenFile(
         this, {QStringLiteral("Open Shockwave File"), QStringLiteral("Flash Shockwave File (*.swf)"), QString(), QString()});
-    if (path.isEmpty())
+    if (path.isEmpty() || storablePaths(this, {path}).isEmpty())
         return;
     DescribeFlashMovie(path);
 }
@@ -181,7 +181,7 @@ void FlashPage::SeSkinButton3Click()
     const QString movie = infoLines().value(0);
     if (movie.isEmpty())
         return;
-    Shell::instance().open(movie, {}, QFileInfo(movie).absolutePath());
+    Shell::instance().edit(movie, QFileInfo(movie).absolutePath());
 }
 
 bool FlashPage::ensurePreview()

@@ -118,7 +118,7 @@ void MusicPage::addFiles()
     UserDialogs::FileRequest request;
     request.title = QStringLiteral("Add music file");
     request.filter = QStringLiteral("Music formats (wav, mp3, mid) (*.mid *.mp3 *.wav)");
-    appendFiles(UserDialogs::instance().chooseOpenFiles(this, request));
+    appendFiles(storablePaths(this, UserDialogs::instance().chooseOpenFiles(this, request)));
 }
 
 void MusicPage::appendFiles(const QStringList& paths)

@@ -170,7 +170,7 @@ void Scene3DPage::addPictureClick()
 {
     const UserDialogs::FileRequest request{QStringLiteral("Add photo or picture"), dialogFilterFrom(PictureFilter()),
                                            {}, {}};
-    addPictures(UserDialogs::instance().chooseOpenFiles(this, request));
+    addPictures(storablePaths(this, UserDialogs::instance().chooseOpenFiles(this, request)));
 }
 
 void Scene3DPage::addPictures(const QStringList& paths)

@@ -155,7 +155,7 @@ void VideoPage::openVideo()
     request.title = QStringLiteral("Open Video File");
     request.filter = QStringLiteral("Windows video file (*.avi)");
     const QString path = UserDialogs::instance().chooseOpenFile(this, request);
-    if (path.isEmpty())
+    if (path.isEmpty() || storablePaths(this, {path}).isEmpty())
         return;
     describeVideoClip(path);
 }
@@ -171,7 +171,7 @@ void VideoPage::editVideo()
 {
     if (firstLine().isEmpty())
         return;
-    Shell::instance().open(firstLine(), {}, QFileInfo(firstLine()).absolutePath());
+    Shell::instance().edit(firstLine(), QFileInfo(firstLine()).absolutePath());
 }
 
 void VideoPage::showInPreview()

@@ -32,11 +32,13 @@ public:
         return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
     }
 
-    bool edit(const QString& file, const QString& workingFolder) override
+    bool edit(const QString& file, const QString&) override
     {
-        if (QFileInfo(file).isExecutable() && QFileInfo(file).isFile())
-            return false; // editing never runs a program
-        return open(file, {}, workingFolder);
+        const QFileInfo info(file);
+        if (!info.isFile())
+            return false;
+        // By its type, not its permission bits: xdg-open picks the viewer.
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
     }
 
     bool explore(const QString& folder) override

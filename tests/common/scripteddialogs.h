@@ -14,7 +14,7 @@ namespace gd::test {
 class ScriptedDialogs : public UserDialogs {
 public:
     struct Message {
-        QString kind; // "warning", "information", "question"
+        QString kind; // "warning", "information", "question", "saveChanges"
         QStringList lines;
     };
 
@@ -26,6 +26,7 @@ public:
     QList<FileRequest> saveRequests;
     QList<Message> messages;
     bool questionAnswer = true;
+    SaveChanges saveChangesAnswer = SaveChanges::Discard;
 
     QString chooseOpenFile(QWidget*, const FileRequest& request) override
     {
@@ -54,6 +55,11 @@ public:
     {
         messages << Message{"question", lines};
         return questionAnswer;
+    }
+    SaveChanges askSaveChanges(QWidget*, const QString& name) override
+    {
+        messages << Message{"saveChanges", {name}};
+        return saveChangesAnswer;
     }
 };
 

@@ -184,8 +184,11 @@ void tst_VideoPage::playShowsThePictureInThePreviewPane()
              (QStringList{"close", "open " + m_clip, "play"}));
     m_page->stopButton->click();
     QCOMPARE(m_player->status(), MediaPlayer::Status::Closed);
+    // Even an executable clip (a 0777 mount) goes to its viewer, never runs.
+    QFile(m_clip).setPermissions(QFile(m_clip).permissions() | QFile::ExeOwner | QFile::ExeUser);
     m_page->editButton->click();
     QCOMPARE(m_shell->calls.size(), 1);
+    QCOMPARE(m_shell->calls.first().verb, QStringLiteral("edit"));
     QCOMPARE(m_shell->calls.first().target, m_clip);
     QCOMPARE(m_shell->calls.first().workingFolder, QFileInfo(m_clip).absolutePath());
 }

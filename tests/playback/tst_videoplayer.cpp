@@ -171,8 +171,13 @@ void tst_VideoPlayer::saverMouseRuleOnlyInSaverWithExitOnMouse()
     window.show();
     surface.start(m_document);
     QCursor::setPos(300, 316);
-    QTest::qWait(200);
-    QTEST(!window.isVisible(), "closes");
+    QFETCH(bool, closes);
+    if (closes) {
+        QTRY_VERIFY(!window.isVisible());
+    } else {
+        QTest::qWait(200); // ten watch ticks: the movement is not taken for an end
+        QVERIFY(window.isVisible());
+    }
     QCursor::setPos(300, 300);
 }
 
