@@ -98,6 +98,7 @@ private slots:
     void activationClosesTheEffectsList();
     void helpOpensTheHelpFileOrTheTutorial();
     void supportAndHomePagesOpenTheirAddresses();
+    void withoutABrowserTheAddressIsShown();
     void untitledSaveAsksOnceThenWritesWithoutAsking();
     void saveAsThenSaveWritesToTheNewName();
     void saveAndSaveAsOfOneStateAreByteIdentical();
@@ -350,6 +351,22 @@ void tst_MainWindow::supportAndHomePagesOpenTheirAddresses()
     QVERIFY(shell.calls[0].target.contains(QLatin1String("support")));
     QVERIFY(shell.calls[1].target.startsWith(QLatin1String("https://")));
     QVERIFY(shell.calls[0].target != shell.calls[1].target);
+}
+
+void tst_MainWindow::withoutABrowserTheAddressIsShown()
+{
+    test::RecordingShell shell;
+    test::ScriptedDialogs dialogs;
+    shell.handsOver = false;
+    TForm1 window({});
+    for (const char* entry : {"Support", "Home page", "Help content"})
+        trigger(&window, {"Help", entry});
+    QCOMPARE(shell.calls.size(), 3);
+    QCOMPARE(dialogs.messages.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(dialogs.messages[i].kind, QStringLiteral("information"));
+        QCOMPARE(dialogs.messages[i].lines.last(), shell.calls[i].target);
+    }
 }
 
 void tst_MainWindow::untitledSaveAsksOnceThenWritesWithoutAsking()
