@@ -12,7 +12,7 @@
 //       the time from starting "/s" until its first slide is on screen,
 //       against the time "/c" needs to map its settings box, in one run.
 #include "effects/effectsimage.h"
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 #include "imaging/jpegencoder.h"
 #include "project/projectdocument.h"
 #include "project/projectfile.h"

@@ -1,6 +1,6 @@
 #include "effects/effectsimage.h"
 
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 #include "imaging/pictureformatregistry.h"
 
 #include <QEvent>
