@@ -9,6 +9,7 @@
 #include "scene/sceneparameters.h"
 
 #include "base/folders.h"
+#include "project/engineparameterfile.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -67,8 +68,8 @@ int main(int argc, char* argv[])
 
     const QString folder = QDir::currentPath();
     QStringList problems;
-    const engine::EngineSettings settings =
-        engine::readEngineSettings(joinPath(folder, QStringLiteral("3dtemp.dat")), problems);
+    const EngineParameters settings =
+        EngineParameterFile::read(joinPath(folder, QLatin1String(EngineParameterFile::FileName)), problems);
     const int scene = engine::resolveScenePosition(settings.sceneIndex, *QRandomGenerator::global());
     const engine::LoadedScene loaded = engine::loadScene(folder, scene, problems);
     const QImage wall = engine::loadWallPicture(folder, loaded.wallTextureName, problems);

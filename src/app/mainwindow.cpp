@@ -429,10 +429,8 @@ void TForm1::prepareInstalledSaver()
             *this, m_saverValues, 2, SaverInputWatch::MoveAction::RequestClose);
         return;
     }
-    static const QStringList kinds{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                   QStringLiteral("4")};
-    if (const int kind = int(kinds.indexOf(settings.Kind)); kind >= 0)
-        selectPage(EditorPage(kind));
+    if (const std::optional<SaverKind> kind = saverKindFromSettingsDigit(settings.Kind))
+        selectPage(editorPageOf(*kind));
     if (m_runMode == RunMode::Preview)
         Application::setTitle(settings.Title);
     m_saverValues.exitOnMouse = settings.ExitOnMouse;
@@ -556,20 +554,19 @@ void TForm1::buildCommand()
         if (auto* page = qobject_cast<DocumentPage*>(m_pages->widget(i)))
             page->stopTryOut();
     }
-    if (activePage() == EditorPage::Music) {
+    const std::optional<SaverKind> kind = saverKindOf(activePage());
+    if (!kind) {
         UserDialogs::instance().warning(this, {QStringLiteral("Select screensaver mode at first")});
         return;
     }
-    // Pages 0-3 are the kinds 1-4.
-    const auto kind = SaverKind(int(activePage()) + 1);
-    if (const QStringList warning = missingContentWarning(kind, m_document); !warning.isEmpty()) {
+    if (const QStringList warning = missingContentWarning(*kind, m_document); !warning.isEmpty()) {
         UserDialogs::instance().warning(this, warning);
         return;
     }
     if (!m_distributionDialog)
         return;
     const ProjectDocument before = m_document;
-    m_distributionDialog->runBuild(this, kind, m_document, m_commands);
+    m_distributionDialog->runBuild(this, *kind, m_document, m_commands);
     pagesFollowBuild(before);
 }
 

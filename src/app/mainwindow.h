@@ -5,7 +5,7 @@
 #include "platform/saverhost.h"
 #include "playback/saversurface.h"
 #include "playback/slidedecoder.h"
-#include "project/editorpage.h"
+#include "project/saverkind.h"
 #include "project/projectcommands.h"
 #include "project/projectdocument.h"
 

@@ -1,6 +1,7 @@
 #include "distribution/distributionchecks.h"
 
 #include "base/folders.h"
+#include "project/engineparameterfile.h"
 #include "project/projectcommands.h"
 
 #include "distribution/installerscript.h"
@@ -33,34 +34,23 @@ constexpr int kMaxTitleBytes = 200;
 
 } // namespace
 
-QString kindDigit(SaverKind kind)
-{
-    return QString::number(int(kind));
-}
-
 QStringList missingContentWarning(SaverKind kind, const ProjectDocument& document)
 {
+    if (holdsWhatKindNeeds(kind, document))
+        return {};
     switch (kind) {
     case SaverKind::SlideShow:
-        if (document.Slides.isEmpty())
-            return {QStringLiteral("You have no slides in your project."),
-                    QStringLiteral("Please add pictures/photos to make screensaver")};
-        break;
+        return {QStringLiteral("You have no slides in your project."),
+                QStringLiteral("Please add pictures/photos to make screensaver")};
     case SaverKind::Scene3D:
-        if (document.Textures.isEmpty())
-            return {QStringLiteral("You have no textures in your project."),
-                    QStringLiteral("Please add bmp pictures/photos to make screensaver")};
-        break;
+        return {QStringLiteral("You have no textures in your project."),
+                QStringLiteral("Please add bmp pictures/photos to make screensaver")};
     case SaverKind::FlashMovie:
-        if (document.FlashMovie.isEmpty())
-            return {QStringLiteral("You have no shockwave file (swf) in your project."),
-                    QStringLiteral("Please open Flash Shockwave File to make screensaver")};
-        break;
+        return {QStringLiteral("You have no shockwave file (swf) in your project."),
+                QStringLiteral("Please open Flash Shockwave File to make screensaver")};
     case SaverKind::VideoMovie:
-        if (document.VideoFile.isEmpty())
-            return {QStringLiteral("You have no video file (avi) in your project."),
-                    QStringLiteral("Please open a small video file to make screensaver")};
-        break;
+        return {QStringLiteral("You have no video file (avi) in your project."),
+                QStringLiteral("Please open a small video file to make screensaver")};
     }
     return {};
 }
@@ -96,8 +86,7 @@ CreateCheck checkCreate(SaverKind kind, const ProjectDocument& document, const D
                     {QStringLiteral("The author/company, web-site and e-mail cannot hold line breaks or other "
                                     "control characters.")}};
     }
-    if ((kind == SaverKind::SlideShow && document.Slides.isEmpty())
-        || (kind == SaverKind::Scene3D && document.Textures.isEmpty()))
+    if (playsPictures(kind) && !holdsWhatKindNeeds(kind, document))
         return {CreateCheck::CloseDialog, {QStringLiteral("You have no pictures in your project. Please add.")}};
     return {};
 }
@@ -105,20 +94,13 @@ CreateCheck checkCreate(SaverKind kind, const ProjectDocument& document, const D
 QStringList sameFileNameWarnings(SaverKind kind, const ProjectDocument& document)
 {
     // The files that staging copies flat into the package folder, in copy order.
-    QStringList staged;
-    if (kind == SaverKind::SlideShow)
-        staged << document.Slides;
-    staged << document.MusicFiles;
-    if (kind == SaverKind::FlashMovie && !document.FlashMovie.isEmpty())
-        staged << document.FlashMovie.section(QLatin1Char('\n'), 0, 0);
-    if (kind == SaverKind::VideoMovie && !document.VideoFile.isEmpty())
-        staged << document.VideoFile.section(QLatin1Char('\n'), 0, 0);
+    const QStringList staged = packagedMediaFiles(kind, document);
 
     // What the package installs into the DataFolder beside the media.
     QStringList ownNames{QStringLiteral("info.dat"), QString::fromLatin1(SaverSettingsFile::FileName)};
     if (kind == SaverKind::Scene3D)
-        ownNames << QStringLiteral("3dtemp.dat") << QStringLiteral("vantor.exe")
-                 << QString::fromLatin1(TexturePhotosFolderName) << QString::fromLatin1(ProfilesFolderName)
+        ownNames << QString::fromLatin1(EngineParameterFile::FileName) << QStringLiteral("vantor.exe")
+                 << QString::fromLatin1(EngineParameterFile::TextureFolderName) << QString::fromLatin1(ProfilesFolderName)
                  << QString::fromLatin1(TexturesFolderName);
     if (kind == SaverKind::FlashMovie)
         ownNames << QString::fromLatin1(FlashPlayerFolderName);

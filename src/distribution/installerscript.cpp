@@ -1,6 +1,7 @@
 #include "distribution/installerscript.h"
 
 #include "base/folders.h"
+#include "project/engineparameterfile.h"
 
 namespace gd {
 
@@ -112,12 +113,12 @@ QStringList installerScriptLines(SaverKind kind, const DistributionRequest& requ
     lines << QStringLiteral("[Files]");
     lines << fileEntry(joinPath(stagingFolder, request.Title + QStringLiteral(".scr")), QStringLiteral("{sys}"));
     if (kind == SaverKind::Scene3D) {
-        for (const char* folder : {TexturePhotosFolderName, ProfilesFolderName, TexturesFolderName}) {
+        for (const char* folder : {EngineParameterFile::TextureFolderName, ProfilesFolderName, TexturesFolderName}) {
             const QString name = QString::fromLatin1(folder);
             lines << fileEntry(joinPath(joinPath(programFolder, name), QStringLiteral("*")),
                                dataFolder + QLatin1Char('\\') + name + QLatin1Char('\\'));
         }
-        lines << fileEntry(joinPath(programFolder, QStringLiteral("3dtemp.dat")), dataFolder);
+        lines << fileEntry(joinPath(programFolder, QLatin1String(EngineParameterFile::FileName)), dataFolder);
         lines << fileEntry(joinPath(programFolder, QStringLiteral("vantor.exe")), dataFolder);
     }
     // A Flash saver finds the Flash backend in its DataFolder.

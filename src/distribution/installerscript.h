@@ -10,7 +10,6 @@ namespace gd {
 // way everywhere (Linux file names are case-sensitive).
 inline constexpr char ProfilesFolderName[] = "Profiles";
 inline constexpr char TexturesFolderName[] = "textures";
-inline constexpr char TexturePhotosFolderName[] = "temp_photos";
 inline constexpr char FlashPlayerFolderName[] = "flashplayer";
 
 // "setup.iss" for the installer compiler, one entry per line. Every inserted

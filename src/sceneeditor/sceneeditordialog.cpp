@@ -4,11 +4,11 @@
 
 #include "base/failure.h"
 #include "base/folders.h"
-#include "base/numbers.h"
 #include "imaging/jpegencoder.h"
 #include "imaging/pictureformatregistry.h"
 #include "platform/userdialogs.h"
 #include "project/choicelists.h"
+#include "project/engineparameterfile.h"
 #include "project/projectdocument.h"
 #include "scene/sceneparameters.h"
 
@@ -375,7 +375,7 @@ void TScEdit::controlChanged()
 void TScEdit::setPreviewSource(const ProjectDocument& document)
 {
     m_previewTextures = document.Textures;
-    const auto speed = parseDecimal(QString(document.TransitionSpeed).replace(QLatin1Char(','), QLatin1Char('.')));
+    const auto speed = parseTransitionSpeed(document.TransitionSpeed);
     m_previewSpeed = speed && *speed >= 0 ? *speed : 30;
     QList<QImage> pictures;
     for (const QString& path : std::as_const(m_previewTextures)) {

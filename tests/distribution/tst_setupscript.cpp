@@ -331,14 +331,14 @@ void tst_SetupScript::noteLines()
 
 void tst_SetupScript::compiledPathsArriveUnchanged_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<SaverKind>("kind");
     QTest::addColumn<QString>("programFolder");
     QTest::addColumn<QString>("outputFolder");
     QTest::addColumn<QString>("title");
-    QTest::newRow("backslashes in both folders") << int(SaverKind::SlideShow) << "pro\\gram\\" << "out\\put" << "Beach";
-    QTest::newRow("backslash in the output folder only") << int(SaverKind::SlideShow) << "program" << "out\\put" << "Beach";
-    QTest::newRow("backslash, 3D package") << int(SaverKind::Scene3D) << "a\\b {c}" << "\\out" << "Beach";
-    QTest::newRow("wildcard characters in the names") << int(SaverKind::SlideShow) << "pro*gram?" << "out*" << "Best? *";
+    QTest::newRow("backslashes in both folders") << SaverKind::SlideShow << "pro\\gram\\" << "out\\put" << "Beach";
+    QTest::newRow("backslash in the output folder only") << SaverKind::SlideShow << "program" << "out\\put" << "Beach";
+    QTest::newRow("backslash, 3D package") << SaverKind::Scene3D << "a\\b {c}" << "\\out" << "Beach";
+    QTest::newRow("wildcard characters in the names") << SaverKind::SlideShow << "pro*gram?" << "out*" << "Best? *";
 }
 
 // The script as the builder writes it, compiled by ISCC.exe: every file is
@@ -346,7 +346,7 @@ void tst_SetupScript::compiledPathsArriveUnchanged_data()
 // the output folder, whatever characters their names hold.
 void tst_SetupScript::compiledPathsArriveUnchanged()
 {
-    QFETCH(int, kind);
+    QFETCH(SaverKind, kind);
     QFETCH(QString, programFolder);
     QFETCH(QString, outputFolder);
     QFETCH(QString, title);
@@ -362,7 +362,7 @@ void tst_SetupScript::compiledPathsArriveUnchanged()
     QVERIFY(write(progdir + "/temp/" + title + "/info.dat", "project"));
     QVERIFY(write(progdir + "/showafterinst.txt", encodeLines({"Installation results:"})));
     QStringList expected{"sys/" + title + ".scr", "sys/" + title + "/info.dat"};
-    if (SaverKind(kind) == SaverKind::Scene3D) {
+    if (kind == SaverKind::Scene3D) {
         for (const QString& name : QStringList{"temp_photos/1.jpg", "Profiles/scene.pro", "textures/wall.jpg", "3dtemp.dat", "vantor.exe"})
             QVERIFY(write(progdir + '/' + name, name.toUtf8()));
         expected = QStringList{"sys/" + title + ".scr", "sys/" + title + "/temp_photos/1.jpg", "sys/" + title + "/Profiles/scene.pro",
@@ -372,7 +372,7 @@ void tst_SetupScript::compiledPathsArriveUnchanged()
     DistributionRequest r = request();
     r.Title = title;
     r.OutputFolder = outdir;
-    QVERIFY(write(progdir + "/temp/setup.iss", encodeLines(installerScriptLines(SaverKind(kind), r, progdir))));
+    QVERIFY(write(progdir + "/temp/setup.iss", encodeLines(installerScriptLines(kind, r, progdir))));
 
     QProcess iscc;
     iscc.start(qEnvironmentVariable("GD_ISCC"), {progdir + "/temp/setup.iss"});

@@ -90,29 +90,31 @@ void tst_StagingPlan::foldersAndFiles()
 
 void tst_StagingPlan::packageContentPerKind_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<SaverKind>("kind");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<bool>("exportTextures");
+    QTest::addColumn<QString>("settingsKind");
     QTest::newRow("slide show: project, three slides, two music files")
-        << int(SaverKind::SlideShow) << QStringList{"info.dat", "one.jpg", "two.png", "three.bmp", "a.mp3", "b.mid"}
-        << false;
-    QTest::newRow("3D: no slide, no texture") << int(SaverKind::Scene3D) << QStringList{"info.dat", "a.mp3", "b.mid"}
-                                              << true;
-    QTest::newRow("flash: the movie") << int(SaverKind::FlashMovie)
-                                      << QStringList{"info.dat", "a.mp3", "b.mid", "movie.swf"} << false;
-    QTest::newRow("video: the clip") << int(SaverKind::VideoMovie)
-                                     << QStringList{"info.dat", "a.mp3", "b.mid", "clip.avi"} << false;
+        << SaverKind::SlideShow << QStringList{"info.dat", "one.jpg", "two.png", "three.bmp", "a.mp3", "b.mid"}
+        << false << "1";
+    QTest::newRow("3D: no slide, no texture") << SaverKind::Scene3D << QStringList{"info.dat", "a.mp3", "b.mid"}
+                                              << true << "2";
+    QTest::newRow("flash: the movie") << SaverKind::FlashMovie
+                                      << QStringList{"info.dat", "a.mp3", "b.mid", "movie.swf"} << false << "3";
+    QTest::newRow("video: the clip") << SaverKind::VideoMovie
+                                     << QStringList{"info.dat", "a.mp3", "b.mid", "clip.avi"} << false << "4";
 }
 
 void tst_StagingPlan::packageContentPerKind()
 {
-    QFETCH(int, kind);
+    QFETCH(SaverKind, kind);
     QFETCH(QStringList, files);
     QFETCH(bool, exportTextures);
-    const StagingPlan plan = planStaging(SaverKind(kind), fullDocument(), "/p/x.gld", request(), "/opt/gd", "/opt/gd/g");
+    QFETCH(QString, settingsKind);
+    const StagingPlan plan = planStaging(kind, fullDocument(), "/p/x.gld", request(), "/opt/gd", "/opt/gd/g");
     QCOMPARE(targets(plan), files);
     QCOMPARE(plan.exportTextures, exportTextures);
-    QCOMPARE(plan.settings.Kind, QString::number(kind));
+    QCOMPARE(plan.settings.Kind, settingsKind);
     // Removal covers every staged name plus the settings file.
     for (const QString& name : files)
         QVERIFY(plan.packageRemovals.contains(name));
@@ -128,23 +130,23 @@ void tst_StagingPlan::settingsFileLines()
 
 void tst_StagingPlan::missingContentWarnings_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<SaverKind>("kind");
     QTest::addColumn<QString>("firstLine");
-    QTest::newRow("slide show") << int(SaverKind::SlideShow) << "You have no slides in your project.";
-    QTest::newRow("3D") << int(SaverKind::Scene3D) << "You have no textures in your project.";
-    QTest::newRow("flash") << int(SaverKind::FlashMovie) << "You have no shockwave file (swf) in your project.";
-    QTest::newRow("video") << int(SaverKind::VideoMovie) << "You have no video file (avi) in your project.";
+    QTest::newRow("slide show") << SaverKind::SlideShow << "You have no slides in your project.";
+    QTest::newRow("3D") << SaverKind::Scene3D << "You have no textures in your project.";
+    QTest::newRow("flash") << SaverKind::FlashMovie << "You have no shockwave file (swf) in your project.";
+    QTest::newRow("video") << SaverKind::VideoMovie << "You have no video file (avi) in your project.";
 }
 
 void tst_StagingPlan::missingContentWarnings()
 {
-    QFETCH(int, kind);
+    QFETCH(SaverKind, kind);
     QFETCH(QString, firstLine);
     ProjectDocument empty = ProjectDocument::atProgramStart();
-    const QStringList warning = missingContentWarning(SaverKind(kind), empty);
+    const QStringList warning = missingContentWarning(kind, empty);
     QCOMPARE(warning.size(), 2);
     QCOMPARE(warning.first(), firstLine);
-    QVERIFY(missingContentWarning(SaverKind(kind), fullDocument()).isEmpty());
+    QVERIFY(missingContentWarning(kind, fullDocument()).isEmpty());
     // A movie that no longer exists still passes: only the field's text counts.
     ProjectDocument gone = empty;
     gone.FlashMovie = "/nowhere/gone.swf";
@@ -247,11 +249,11 @@ void tst_StagingPlan::sameFileNames()
 
 void tst_StagingPlan::mediaNamedLikeThePackagesOwnFiles_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<SaverKind>("kind");
     QTest::addColumn<QStringList>("slides");
     QTest::addColumn<QStringList>("music");
     QTest::addColumn<QStringList>("named"); // the paths warned about
-    const int slideShow = int(SaverKind::SlideShow), scene = int(SaverKind::Scene3D);
+    const SaverKind slideShow = SaverKind::SlideShow, scene = SaverKind::Scene3D;
     QTest::newRow("slide info.dat") << slideShow << QStringList{"/a/info.dat", "/a/ok.jpg"} << QStringList{}
                                     << QStringList{"/a/info.dat"};
     QTest::newRow("music info2.dat") << scene << QStringList{} << QStringList{"/m/info2.dat"}
@@ -267,7 +269,7 @@ void tst_StagingPlan::mediaNamedLikeThePackagesOwnFiles_data()
 
 void tst_StagingPlan::mediaNamedLikeThePackagesOwnFiles()
 {
-    QFETCH(int, kind);
+    QFETCH(SaverKind, kind);
     QFETCH(QStringList, slides);
     QFETCH(QStringList, music);
     QFETCH(QStringList, named);
@@ -279,7 +281,7 @@ void tst_StagingPlan::mediaNamedLikeThePackagesOwnFiles()
         expected << QStringLiteral("%1 is named like the screensaver's own file %2; the installed screensaver "
                                    "would lose it.")
                         .arg(path, path.section('/', -1));
-    QCOMPARE(sameFileNameWarnings(SaverKind(kind), d), expected);
+    QCOMPARE(sameFileNameWarnings(kind, d), expected);
 }
 
 void tst_StagingPlan::missingMedia()
