@@ -1,6 +1,7 @@
 #include "distribution/distributionchecks.h"
 
 #include "base/folders.h"
+#include "project/engineparameterfile.h"
 #include "project/projectcommands.h"
 
 #include "distribution/installerscript.h"
@@ -99,7 +100,7 @@ QStringList sameFileNameWarnings(SaverKind kind, const ProjectDocument& document
     QStringList ownNames{QStringLiteral("info.dat"), QString::fromLatin1(SaverSettingsFile::FileName)};
     if (kind == SaverKind::Scene3D)
         ownNames << QStringLiteral("3dtemp.dat") << QStringLiteral("vantor.exe")
-                 << QString::fromLatin1(TexturePhotosFolderName) << QString::fromLatin1(ProfilesFolderName)
+                 << QString::fromLatin1(EngineParameterFile::TextureFolderName) << QString::fromLatin1(ProfilesFolderName)
                  << QString::fromLatin1(TexturesFolderName);
     if (kind == SaverKind::FlashMovie)
         ownNames << QString::fromLatin1(FlashPlayerFolderName);
