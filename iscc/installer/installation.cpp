@@ -141,9 +141,13 @@ std::optional<QByteArray> readXScreenSaverFile(const Folder& home)
         if (std::optional<QByteArray> bytes = home.readFile(XScreenSaverFile, MaxRecordSize))
             return bytes;
         [[fallthrough]];
-    default:
+    case EntryKind::Folder:
+    case EntryKind::Other:
         throw Failure(QStringLiteral("%1 is not a plain file the installer can change.").arg(home.pathOf(XScreenSaverFile)));
+    case EntryKind::Link:
+        break;
     }
+    throw Failure(QStringLiteral("%1 is a symbolic link. The installer does not write through links.").arg(home.pathOf(XScreenSaverFile)));
 }
 
 std::optional<InstallRecord> readRecord(FolderTree& tree, const InstallFolders& folders, const QString& title)
@@ -354,7 +358,13 @@ void addToXScreenSaver(const InstallFolders& folders, const QString& title, cons
         throw Failure(QStringLiteral("%1 is not installed.").arg(title));
     const Folder homeFolder = Folder::openRoot(home);
     const QString entry = xscreensaverEntry(title, folders.absolute(folders.savers() + '/' + title + QStringLiteral(".scr")));
-    const std::optional<QByteArray> original = readXScreenSaverFile(homeFolder);
+    std::optional<QByteArray> original;
+    try {
+        original = readXScreenSaverFile(homeFolder);
+    } catch (const Failure& e) {
+        throw Failure(QStringLiteral("%1\nTo add the screensaver yourself, put this entry into its programs: list:\n%2")
+                          .arg(QString::fromStdString(e.what()), entry));
+    }
     if (original)
         homeFolder.replaceFile(XScreenSaverFile + QStringLiteral(".glimmerdeck-backup"), *original);
     const QStringList lines = original ? linesOf(*original) : QStringList();

@@ -1,9 +1,11 @@
 #include "installer/librarycheck.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cstring>
+#include <dlfcn.h>
 #include <elf.h>
 
 namespace gd::installer {
@@ -100,6 +102,32 @@ LibraryCheck checkLibraries(const QString& path)
             check.missing << QString::fromLocal8Bit(line.left(arrow).trimmed());
     }
     return check;
+}
+
+QStringList missingDesktopParts(const QByteArray& needs)
+{
+    QStringList parts;
+    QHash<QString, QStringList> missing;
+    for (const QByteArray& line : needs.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split('\t');
+        if (fields.size() != 2 || fields[0].isEmpty() || fields[0].contains('/'))
+            continue;
+        // Loading is the one faithful question: the loader's own search
+        // (cache, configured folders) decides, as it will for the saver.
+        void* handle = dlopen(fields[0].constData(), RTLD_LAZY | RTLD_LOCAL);
+        if (handle) {
+            dlclose(handle);
+            continue;
+        }
+        const QString part = QString::fromUtf8(fields[1]).trimmed();
+        if (!missing.contains(part))
+            parts << part;
+        missing[part] << QString::fromUtf8(fields[0]);
+    }
+    QStringList described;
+    for (const QString& part : parts)
+        described << QStringLiteral("%1 (%2)").arg(part, missing[part].join(QStringLiteral(", ")));
+    return described;
 }
 
 } // namespace gd::installer

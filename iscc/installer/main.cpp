@@ -12,11 +12,13 @@
 // or in a message box without --silent).
 
 #include "installer/installation.h"
+#include "installer/librarycheck.h"
 #include "installer/installerwizard.h"
 #include "installer/xscreensaverlist.h"
 #include "iscc/payload.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -97,12 +99,41 @@ int runUninstall(const Options& options, QFile& self, const InstallFolders& fold
     }
 }
 
+// The desktop parts the payload's runtime needs and this machine lacks,
+// found before anything is written.
+QStringList missingParts(const iscc::PayloadReader& reader)
+{
+    const QString needsPath = QStringLiteral("sys/") + reader.info().appName + QStringLiteral("/runtime/needs.txt");
+    for (const iscc::PayloadFile& file : reader.info().files) {
+        if (file.path != needsPath || file.size > 1024 * 1024)
+            continue;
+        QBuffer needs;
+        needs.open(QIODevice::ReadWrite);
+        reader.extract(file, needs);
+        return missingDesktopParts(needs.data());
+    }
+    return {};
+}
+
 int runInstall(const Options& options, QFile& self, const InstallFolders& folders)
 {
     std::optional<iscc::PayloadReader> reader;
     try {
         reader.emplace(self);
     } catch (const iscc::DamagedPayload& e) {
+        report(options, QStringLiteral("The installer is damaged and cannot be used: %1.\nPlease get a new copy of it.")
+                            .arg(QString::fromStdString(e.what())));
+        return 1;
+    }
+    try {
+        if (const QStringList missing = missingParts(*reader); !missing.isEmpty()) {
+            report(options, QStringLiteral("%1 cannot run on this computer: it needs %2, which this desktop does not have.\n"
+                                           "Install it with your system's package manager, then run this installer again. "
+                                           "Nothing was installed.")
+                                .arg(reader->info().appName, missing.join(QStringLiteral(", "))));
+            return 1;
+        }
+    } catch (const std::exception& e) {
         report(options, QStringLiteral("The installer is damaged and cannot be used: %1.\nPlease get a new copy of it.")
                             .arg(QString::fromStdString(e.what())));
         return 1;
@@ -158,7 +189,14 @@ int main(int argc, char* argv[])
     else
         app = std::make_unique<QApplication>(argc, argv);
 
-    QFile self(QCoreApplication::applicationFilePath());
+    // Started by the first stage from a temporary copy of the runtime, the
+    // program's own file is not the installer: the first stage names it.
+    QString selfPath = QCoreApplication::applicationFilePath();
+    if (const QString setupFile = qEnvironmentVariable("GD_SETUP_FILE"); !setupFile.isEmpty()) {
+        selfPath = setupFile;
+        qunsetenv("GD_SETUP_FILE");
+    }
+    QFile self(selfPath);
     if (!self.open(QIODevice::ReadOnly)) {
         report(options, QStringLiteral("Cannot read the installer file %1.").arg(self.fileName()));
         return 1;

@@ -1,5 +1,6 @@
 #include "distribution/packagebuilder.h"
 
+#include "base/bundledruntime.h"
 #include "base/failure.h"
 #include "base/folders.h"
 #include "base/linefile.h"
@@ -202,6 +203,7 @@ void PackageBuilder::startCompiler()
     auto* compiler = new QProcess(this);
     m_compiler = compiler;
     compiler->setProcessChannelMode(QProcess::MergedChannels);
+    compiler->setProcessEnvironment(runtime::childEnvironment());
     connect(compiler, &QProcess::readyRead, this, [this, compiler] {
         m_compilerOutput += compiler->readAll();
         if (m_compilerOutput.size() > kMaxCompilerOutput)

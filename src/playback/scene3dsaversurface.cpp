@@ -3,6 +3,7 @@
 #include "base/failureguard.h"
 #include "playback/enginelaunch.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QTimer>
@@ -129,19 +130,36 @@ void Scene3DSaverSurface::startEngine()
     if (!m_window)
         return;
     if (outcome == Engine::StartOutcome::TimedOut) {
+        // A loaded machine can bring the engine up after the limit, while
+        // the warning is up: the watch follows it from now on, and the saver
+        // (with the warning) ends when it has come and gone.
+        m_watch->start();
         window->unsetCursor();
         Engine::warnNotStarted(window);
+        if (!m_window || (m_engineSeen && Engine::isRunning()))
+            return;
+        m_watch->stop();
         window->close();
         return;
     }
-    if (outcome == Engine::StartOutcome::Started)
+    if (outcome == Engine::StartOutcome::Started) {
+        m_engineSeen = true;
         m_watch->start();
+    }
 }
 
 void Scene3DSaverSurface::watchTick()
 {
-    if (!Engine::isRunning() && m_window && m_window->isVisible()) {
+    if (Engine::isRunning()) {
+        m_engineSeen = true;
+        return;
+    }
+    if (m_engineSeen && m_window && m_window->isVisible()) {
         m_watch->stop();
+        // A warning that the engine did not start, still up after a late
+        // start, goes with the saver.
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
         m_window->close();
     }
 }

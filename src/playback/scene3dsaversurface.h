@@ -38,6 +38,7 @@ private:
     QWidget* m_panel = nullptr;
     QTimer* m_watch = nullptr;
     bool m_engineStarted = false;
+    bool m_engineSeen = false; // its window has existed: the saver ends when it goes
 };
 
 } // namespace gd

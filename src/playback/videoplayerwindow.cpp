@@ -24,6 +24,7 @@ void Tvideoform::startShow(const ProjectDocument& document)
 void Tvideoform::watchTick()
 {
     // The music polls on its own timer at this same interval.
+    m_video->showFailure();
     if (m_loop)
         m_video->restartAtEnd();
 }

@@ -64,6 +64,7 @@ void VideoSaverSurface::watch()
         requestHostClose(&m_window);
         return;
     }
+    m_video->showFailure();
     if (m_loop)
         m_video->restartAtEnd();
 }

@@ -50,6 +50,7 @@ private slots:
     void compiledScriptInstallsAndUninstallsSilently();
     void reinstallReplacesTheInstalledCopy();
     void installedUninstallerRemovesEverything();
+    void manyFilesInManyFolders();
     void hostilePayloadsAreRefused_data();
     void hostilePayloadsAreRefused();
     void damagedBytesAreRefused_data();
@@ -189,6 +190,30 @@ void TestInstaller::installedUninstallerRemovesEverything()
     // The uninstaller has no payload of its own.
     QVERIFY(QFileInfo(uninstaller).size() < QFileInfo(installer).size());
     QCOMPARE(run(uninstaller, {"--silent", "--uninstall"}).exitCode, 0);
+    QCOMPARE(contentOf(m_data), QStringList{});
+}
+
+void TestInstaller::manyFilesInManyFolders()
+{
+    // More folders than the installer keeps open at once, as a bundled
+    // runtime brings them: each file still lands in its own folder.
+    QList<PayloadEntry> files = goodEntries("T");
+    for (int i = 0; i < 150; ++i) {
+        const QString folder = QString("sys/T/lib/%1/sub%2").arg(i % 10).arg(i);
+        files.append({folder + "/a.so", QByteArray::number(i)});
+        files.append({folder + "/deeper/b.so", QByteArray::number(-i)});
+    }
+    const QString installer = makeInstaller(m_dir->path() + "/setup.exe", "T", files);
+    const Run result = run(installer, {"--silent"});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QString lib = m_data + "/glimmerdeck/screensavers/T/lib/";
+    for (int i = 0; i < 150; ++i) {
+        const QString folder = lib + QString("%1/sub%2").arg(i % 10).arg(i);
+        QCOMPARE(readAll(folder + "/a.so"), QByteArray::number(i));
+        QCOMPARE(readAll(folder + "/deeper/b.so"), QByteArray::number(-i));
+    }
+    QCOMPARE(contentOf(lib).size(), 10 + 150 * 4);
+    QCOMPARE(run(installer, {"--silent", "--uninstall"}).exitCode, 0);
     QCOMPARE(contentOf(m_data), QStringList{});
 }
 
@@ -416,6 +441,16 @@ void TestInstaller::xscreensaverListKeepsTheUsersFile()
     QVERIFY(readAll(m_home + "/.xscreensaver").contains("It'\\\\''s T.scr' /s \\n\n"));
     QCOMPARE(run(installer, {"--silent", "--uninstall"}).exitCode, 0);
     QCOMPARE(contentOf(m_home), QStringList{});
+
+    // A list kept elsewhere behind a link is not written through.
+    const QString elsewhere = m_dir->path() + "/dotfiles/xscreensaver";
+    writeFile(elsewhere, original);
+    QVERIFY(QFile::link(elsewhere, m_home + "/.xscreensaver"));
+    const Run linked = run(installer, {"--silent", "--xscreensaver"}, bin);
+    QCOMPARE(linked.exitCode, 1);
+    QVERIFY2(linked.err.contains("symbolic link") && linked.err.contains("It'\\\\''s T.scr' /s"), qPrintable(linked.err));
+    QCOMPARE(readAll(elsewhere), original);
+    QVERIFY(QFileInfo(m_home + "/.xscreensaver").isSymLink());
 }
 
 void TestInstaller::xscreensaverListEdits()
