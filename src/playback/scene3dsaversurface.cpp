@@ -1,12 +1,12 @@
 #include "playback/scene3dsaversurface.h"
 
 #include "base/failureguard.h"
-#include "playback/enginelaunch.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace gd {
 
@@ -76,9 +76,6 @@ Scene3DSaverSurface::Scene3DSaverSurface(QWidget* window, QWidget* container, co
 {
     m_panel = new Scene3DPanel(container, values.preview);
     m_panel->hide();
-    m_watch = new QTimer(m_panel);
-    m_watch->setInterval(Engine::WatchIntervalMs);
-    QObject::connect(m_watch, &QTimer::timeout, m_panel, [this] { runGuarded("3D watch", [this] { watchTick(); }); });
 }
 
 Scene3DSaverSurface::~Scene3DSaverSurface() = default;
@@ -116,34 +113,34 @@ void Scene3DSaverSurface::activate()
 void Scene3DSaverSurface::startEngine()
 {
     QWidget* window = m_window;
-    // Out of the engine's way: borderless, one pixel, behind everything.
-    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
-    window->setWindowState(Qt::WindowNoState);
-    window->setMinimumSize(1, 1);
-    window->setGeometry(0, 0, 1, 1);
-    window->show();
-    window->lower();
-
-    const auto outcome = Engine::startAndWait(m_values.dataFolder, m_values.dataFolder,
-                                              [this] { return m_window && m_window->isVisible(); });
+    // Inside a host's window (XScreenSaver's) the engine draws into ours;
+    // a window that is a child of another is never made a top-level one.
+    const bool embedded = window->windowHandle() && window->windowHandle()->parent();
+    WId host = 0;
+    if (embedded) {
+        host = window->winId();
+    } else {
+        // Out of the engine's way: borderless, one pixel, behind everything.
+        window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+        window->setWindowState(Qt::WindowNoState);
+        window->setMinimumSize(1, 1);
+        window->setGeometry(0, 0, 1, 1);
+        window->show();
+        window->lower();
+    }
+    if (!embedded)
+        window->unsetCursor(); // for the warning, should there be one
+    const bool started = m_show.start(m_values.dataFolder, m_values.dataFolder, host, window,
+                                      [this] { return m_window && m_window->isVisible(); });
     if (!m_window)
         return;
-    if (outcome == Engine::StartOutcome::TimedOut) {
-        window->unsetCursor();
-        Engine::warnNotStarted(window);
+    if (!started) {
+        if (!m_window->isVisible())
+            return; // closed while it waited
         window->close();
         return;
     }
-    if (outcome == Engine::StartOutcome::Started)
-        m_watch->start();
-}
-
-void Scene3DSaverSurface::watchTick()
-{
-    if (!Engine::isRunning() && m_window && m_window->isVisible()) {
-        m_watch->stop();
-        m_window->close();
-    }
+    watchForEnd(*window, EditorPage::Scene3D, m_values, {}, [this] { return m_show.engineRunning(); });
 }
 
 } // namespace gd
