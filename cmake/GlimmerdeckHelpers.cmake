@@ -70,3 +70,16 @@ function(gd_fuzz_replay module name)
   add_test(NAME ${module}_replay_fuzz_${name} COMMAND replay_fuzz_${name} "${fuzz_dir}/${module}/corpus/${name}")
   set_tests_properties(${module}_replay_fuzz_${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# gd_bundled_program(<target> <runpath>)
+# A program that runs from the bundled runtime: it finds the runtime's
+# libraries through the relative RUNPATH (e.g. "$ORIGIN/runtime/lib") and
+# prepares Qt for it before main().
+function(gd_bundled_program target runpath)
+  target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src/base/bundledruntimestart.cpp")
+  set_target_properties(${target} PROPERTIES
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "${runpath}"
+    SKIP_BUILD_RPATH OFF)
+  target_link_options(${target} PRIVATE "LINKER:--enable-new-dtags")
+endfunction()

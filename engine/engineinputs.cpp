@@ -2,87 +2,14 @@
 
 #include "base/folders.h"
 #include "base/linefile.h"
-#include "base/numbers.h"
 #include "project/choicelists.h"
+#include "project/engineparameterfile.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRandomGenerator>
 
 namespace gd::engine {
-
-namespace {
-
-constexpr char kSettingsFile[] = "3dtemp.dat";
-
-// One numbered line of "3dtemp.dat": the value, or the default with a problem.
-int integerLine(LineReader& reader, const char* what, int low, int high, int fallback, QStringList& problems)
-{
-    const QString text = reader.next();
-    const auto value = parseInteger(text.trimmed());
-    if (!value) {
-        problems << QStringLiteral("%1 line %2 (%3) is \"%4\", not a whole number; using %5")
-                        .arg(QLatin1String(kSettingsFile))
-                        .arg(reader.lineNumber())
-                        .arg(QLatin1String(what), text)
-                        .arg(fallback);
-        return fallback;
-    }
-    if (*value < low || *value > high) {
-        const int clamped = std::clamp(*value, low, high);
-        problems << QStringLiteral("%1 line %2 (%3) is %4, outside %5 to %6; using %7")
-                        .arg(QLatin1String(kSettingsFile))
-                        .arg(reader.lineNumber())
-                        .arg(QLatin1String(what))
-                        .arg(*value)
-                        .arg(low)
-                        .arg(high)
-                        .arg(clamped);
-        return clamped;
-    }
-    return *value;
-}
-
-} // namespace
-
-EngineSettings readEngineSettings(const QString& path, QStringList& problems)
-{
-    auto reader = LineReader::open(path);
-    if (!reader) {
-        problems << QStringLiteral("cannot read %1 (%2); starting with the default settings and no pictures")
-                        .arg(QLatin1String(kSettingsFile), path);
-        return {};
-    }
-    return parseEngineSettings(*reader, problems);
-}
-
-EngineSettings parseEngineSettings(LineReader& reader, QStringList& problems)
-{
-    EngineSettings s;
-    s.screenWidth = integerLine(reader, "screen width", 0, 100000, 0, problems);
-    s.screenHeight = integerLine(reader, "screen height", 0, 100000, 0, problems);
-    s.screenMode = integerLine(reader, "screen mode", 0, int(ScreenModeList().size()) - 1, 0, problems);
-
-    const QString camera = reader.next().trimmed();
-    if (camera == QLatin1String("1"))
-        s.cameraOnSpacebar = true;
-    else if (camera != QLatin1String("0"))
-        problems << QStringLiteral("%1 line 4 (camera on space bar) is \"%2\", not 1 or 0; using 0")
-                        .arg(QLatin1String(kSettingsFile), camera);
-
-    // The editor's speed field is written as typed; a comma may stand for the point.
-    QString speedText = reader.next().trimmed();
-    const auto speed = parseDecimal(QString(speedText).replace(QLatin1Char(','), QLatin1Char('.')));
-    if (speed && *speed >= 0 && *speed <= 100000)
-        s.transitionSpeed = *speed;
-    else
-        problems << QStringLiteral("%1 line 5 (transition speed) is \"%2\", not a speed; using 30")
-                        .arg(QLatin1String(kSettingsFile), speedText);
-
-    s.sceneIndex = integerLine(reader, "scene", 0, CustomScenePosition, 0, problems);
-    s.textureCount = integerLine(reader, "texture count", 0, MaxTextures, 0, problems);
-    return s;
-}
 
 const QList<int>& bundledScenePositions()
 {
@@ -108,26 +35,38 @@ QString profileRelativePath(int scenePosition)
 
 LoadedScene loadScene(const QString& folder, int scenePosition, QStringList& problems)
 {
-    LoadedScene scene;
     const QString relative = profileRelativePath(scenePosition);
-    const QString path = joinPath(folder, relative);
-    const ReadResult result = SceneProfileFile::read(path, scene.profile);
-    if (result.failedAtLine == ReadResult::CouldNotOpen) {
+    const auto reader = LineReader::open(joinPath(folder, relative));
+    if (!reader) {
         problems << QStringLiteral("cannot read the scene profile %1; using the default scene").arg(relative);
-        return scene;
+        return {};
     }
+    return parseScene(*reader, relative, problems);
+}
+
+LoadedScene parseScene(const LineReader& lines, const QString& shown, QStringList& problems)
+{
+    LoadedScene scene;
+    LineReader reader = lines;
+    const ReadResult result = SceneProfileFile::read(reader, scene.profile);
     if (!result.ok)
         problems << QStringLiteral("the scene profile %1 is damaged at line %2; the lines after it keep their defaults")
-                        .arg(relative)
+                        .arg(shown)
                         .arg(result.failedAtLine);
     // The reader skips the wall picture's line (the editor always writes its
     // own); the engine wants each scene's own picture.
-    if (auto reader = LineReader::open(path)) {
-        for (int line = 1; line < 10; ++line)
-            reader->next();
-        // Only a name inside textures/: a profile cannot point elsewhere.
-        scene.wallTextureName = fileNamePart(reader->next().trimmed());
-    }
+    LineReader wall = lines;
+    for (int line = 1; line < 10; ++line)
+        wall.next();
+    // Only a name inside textures/: a profile cannot point elsewhere, not
+    // even at the folder itself.
+    const QString name = fileNamePart(wall.next().trimmed());
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        problems << QStringLiteral("the scene profile %1 names \"%2\" as its wall picture, not a file; "
+                                   "the walls are a neutral colour")
+                        .arg(shown, name);
+    else
+        scene.wallTextureName = name;
     return scene;
 }
 
@@ -157,7 +96,8 @@ QList<QImage> loadPictures(const QString& folder, int count, QStringList& proble
 {
     QList<QImage> pictures;
     for (int n = 1; n <= count; ++n) {
-        const QString relative = QStringLiteral("temp_photos/%1.jpg").arg(n);
+        const QString relative =
+            QStringLiteral("%1/%2.jpg").arg(QLatin1String(EngineParameterFile::TextureFolderName)).arg(n);
         pictures << readPicture(joinPath(folder, relative), relative,
                                 QStringLiteral("shown as a neutral colour"), problems);
     }

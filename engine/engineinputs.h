@@ -9,33 +9,13 @@
 
 class QRandomGenerator;
 
-namespace gd {
-
-class LineReader;
-
-namespace engine {
+namespace gd::engine {
 
 inline constexpr int RandomScenePosition = 11;
-inline constexpr int MaxTextures = 1000;
 
-// The seven lines of "3dtemp.dat". A line that is missing or does not
-// convert keeps its default here; the problem is reported, not fatal.
-struct EngineSettings {
-    int screenWidth = 0;
-    int screenHeight = 0;
-    int screenMode = 0;          // kept as a value: the display mode is never changed here
-    bool cameraOnSpacebar = false;
-    double transitionSpeed = 30; // inches per second
-    int sceneIndex = 0;
-    int textureCount = 0;
-
-    bool operator==(const EngineSettings&) const = default;
-};
-
-// Each reader appends one sentence per problem to problems and always
+// The parameter file "3dtemp.dat" is read by project/engineparameterfile.h.
+// Each reader here appends one sentence per problem to problems and always
 // returns something usable, so the engine starts with what it has.
-EngineSettings readEngineSettings(const QString& path, QStringList& problems);
-EngineSettings parseEngineSettings(LineReader& reader, QStringList& problems);
 
 // Scene positions with a bundled profile: 0-10 and 12-15.
 const QList<int>& bundledScenePositions();
@@ -54,6 +34,8 @@ struct LoadedScene {
 
 // Reads the profile of a resolved scene position from folder/Profiles.
 LoadedScene loadScene(const QString& folder, int scenePosition, QStringList& problems);
+// The same from the profile's lines; shown is its name in problems.
+LoadedScene parseScene(const LineReader& lines, const QString& shown, QStringList& problems);
 
 // temp_photos/1.jpg .. N.jpg; a picture that cannot be read is a null image
 // (shown as a neutral colour). Large pictures are scaled down to 1024.
@@ -62,5 +44,4 @@ QList<QImage> loadPictures(const QString& folder, int count, QStringList& proble
 // textures/<name>; null when it cannot be read.
 QImage loadWallPicture(const QString& folder, const QString& name, QStringList& problems);
 
-} // namespace engine
-} // namespace gd
+} // namespace gd::engine

@@ -12,6 +12,7 @@
 
 #include "base/folders.h"
 #include "project/enginecontract.h"
+#include "project/engineparameterfile.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -89,8 +90,8 @@ int main(int argc, char* argv[])
 
     const QString folder = QDir::currentPath();
     QStringList problems;
-    const engine::EngineSettings settings =
-        engine::readEngineSettings(joinPath(folder, QStringLiteral("3dtemp.dat")), problems);
+    const EngineParameters settings =
+        EngineParameterFile::read(joinPath(folder, QLatin1String(EngineParameterFile::FileName)), problems);
     const int scene = engine::resolveScenePosition(settings.sceneIndex, *QRandomGenerator::global());
     const engine::LoadedScene loaded = engine::loadScene(folder, scene, problems);
     const QImage wall = engine::loadWallPicture(folder, loaded.wallTextureName, problems);

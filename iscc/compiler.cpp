@@ -2,13 +2,16 @@
 
 #include "base/linefile.h"
 #include "iscc/payload.h"
+#include "iscc/runtimepack.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -67,8 +70,8 @@ void collectEntry(QList<SourceFile>& files, const FileEntry& entry, const QStrin
     const qsizetype slash = source.lastIndexOf('/');
     const QString folder = slash <= 0 ? QStringLiteral("/") : source.left(slash);
     const QString pattern = source.mid(slash + 1);
-    if (hasWildcard(folder))
-        throw ScriptError(entry.line, QStringLiteral("Wildcards are only allowed in the file name part of Source."));
+    // Wildcards match in the file name part only; in the folder part "*" and
+    // "?" are characters of a folder's name.
     const qsizetype before = files.size();
     if (!hasWildcard(pattern)) {
         const QFileInfo info(source);
@@ -147,6 +150,47 @@ void copyStub(const QString& stubPath, QIODevice& out, qint64& stubSize)
     }
 }
 
+bool sameContent(const QString& a, const QString& b)
+{
+    QFile fa(a);
+    QFile fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd()) {
+        const QByteArray block = fa.read(1 << 20);
+        if (block.isEmpty() || block != fb.read(block.size()))
+            return false;
+    }
+    return true;
+}
+
+struct RuntimeFrames {
+    QString packPath;
+    QList<PackFile> files;
+};
+
+RuntimeFrames loadPack(const QString& path)
+{
+    QFile pack(path);
+    if (!pack.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Cannot read the runtime pack \"%1\": %2").arg(path, pack.errorString()));
+    return {path, readRuntimePack(pack)};
+}
+
+void copyFrames(PayloadWriter& writer, const RuntimeFrames& frames, const QList<PackFile>& files, const QString& prefix,
+                bool setup, CompileResult& result)
+{
+    QFile pack(frames.packPath);
+    if (!pack.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Cannot read the runtime pack \"%1\": %2").arg(frames.packPath, pack.errorString()));
+    for (const PackFile& f : files) {
+        if (!pack.seek(f.offset))
+            throw Failure(QStringLiteral("The runtime pack %1 is cut short.").arg(frames.packPath));
+        writer.addCompressedFile(prefix + f.path, pack, f.compressedSize, f.size, f.executable, setup);
+        result.bytesIn += f.size;
+    }
+}
+
 } // namespace
 
 bool matchesWildcard(const QString& name, const QString& pattern)
@@ -168,6 +212,10 @@ QList<SourceFile> collectFiles(const SetupScript& script, const QString& scriptF
     QList<SourceFile> unique;
     QHash<QString, qsizetype> position;
     for (const SourceFile& file : files) {
+        // The installer refuses such a name as damaged: say so here instead.
+        if (!isSafeRelativePath(file.target))
+            throw ScriptError(file.line, QStringLiteral("Cannot install \"%1\": a backslash or a control character cannot be part of an installed file's name.")
+                                             .arg(file.sourcePath));
         if (file.target != saver && !file.target.startsWith(dataPrefix))
             throw ScriptError(file.line, QStringLiteral("Below {sys} only %1.scr and the folder %1 can be installed, not \"%2\".")
                                              .arg(title, file.target.mid(4)));
@@ -240,6 +288,49 @@ CompileResult compile(const CompileOptions& options)
             throw ScriptError(file.line, QStringLiteral("Cannot read \"%1\": %2").arg(file.sourcePath, source.errorString()));
         writer.addFile(file.target, source, source.size(), file.executable);
         result.bytesIn += source.size();
+    }
+    if (!options.runtimePacks.isEmpty()) {
+        // Our own saver gets its kind's runtime in its DataFolder; the
+        // installer's own files are added for what that runtime lacks.
+        QSet<QString> carried;
+        const QString dataPrefix = QStringLiteral("sys/") + info.appName + '/';
+        for (const SourceFile& file : files)
+            carried.insert(file.target);
+        QString kindPack;
+        for (const SourceFile& file : files) {
+            if (file.target != dataPrefix + QStringLiteral("info2.dat"))
+                continue;
+            QFile settings(file.sourcePath);
+            if (settings.open(QIODevice::ReadOnly))
+                kindPack = runtimePackName(QString::fromLatin1(settings.readLine(16)));
+        }
+        const auto saver = std::find_if(files.begin(), files.end(), [&](const SourceFile& f) { return f.target == info.saverPath(); });
+        QSet<QString> inRuntime;
+        if (!kindPack.isEmpty() && !options.saverProgram.isEmpty() && saver != files.end()
+            && sameContent(saver->sourcePath, options.saverProgram)) {
+            const RuntimeFrames frames = loadPack(options.runtimePacks + '/' + kindPack + QStringLiteral(".gdpack"));
+            // The sound font only plays MIDI music: a package without any
+            // goes without it.
+            const bool midi = std::any_of(files.begin(), files.end(), [](const SourceFile& f) {
+                const QString suffix = QFileInfo(f.target).suffix().toLower();
+                return suffix == QLatin1String("mid") || suffix == QLatin1String("midi") || suffix == QLatin1String("rmi");
+            });
+            QList<PackFile> wanted;
+            for (const PackFile& f : frames.files)
+                if (!carried.contains(dataPrefix + f.path) && (midi || !f.path.startsWith(QLatin1String("runtime/sf2/"))))
+                    wanted.append(f);
+            log(QStringLiteral("   Adding the %1 runtime").arg(kindPack));
+            copyFrames(writer, frames, wanted, dataPrefix, false, result);
+            for (const PackFile& f : frames.files)
+                inRuntime.insert(f.path);
+            result.runtimePack = kindPack;
+        }
+        const RuntimeFrames setup = loadPack(options.runtimePacks + QStringLiteral("/setup.gdpack"));
+        QList<PackFile> wanted;
+        for (const PackFile& f : setup.files)
+            if (!inRuntime.contains(f.path))
+                wanted.append(f);
+        copyFrames(writer, setup, wanted, QString(), true, result);
     }
     writer.finish(info);
     // No fsync: other programs only ever see the whole file under its final

@@ -30,6 +30,7 @@ struct CompileResult {
     int fileCount = 0;
     qint64 bytesIn = 0;
     qint64 bytesOut = 0;
+    QString runtimePack;     // the saver kind's pack that was added, if any
 };
 
 struct CompileOptions {
@@ -37,6 +38,12 @@ struct CompileOptions {
     QString stubPath;        // the installer program the payload is appended to
     QString outputDir;       // overrides OutputDir when not empty
     QString outputBaseName;  // overrides OutputBaseFilename when not empty
+    // The bundled runtime: a folder of packs ("setup.gdpack" for the
+    // installer itself, one per saver kind) and the saver program the
+    // editor stages as TITLE.scr. A staged TITLE.scr that is this program
+    // gets its kind's runtime into its DataFolder. Empty: no runtime.
+    QString runtimePacks;
+    QString saverProgram;
     std::function<void(const QString&)> log;
 };
 

@@ -41,6 +41,12 @@ int main(int argc, char* argv[])
     if (options.scriptPath.size() >= 2 && options.scriptPath.startsWith('"') && options.scriptPath.endsWith('"'))
         options.scriptPath = options.scriptPath.mid(1, options.scriptPath.size() - 2);
     options.stubPath = QCoreApplication::applicationDirPath() + QStringLiteral("/installer-stub");
+    // The runtime packs the build made beside us, and the saver program of
+    // the ProgramFolder we belong to.
+    if (QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/runtime/setup.gdpack"))) {
+        options.runtimePacks = QCoreApplication::applicationDirPath() + QStringLiteral("/runtime");
+        options.saverProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/../glimmerdeck");
+    }
     if (!quiet)
         options.log = [&out](const QString& line) { out << line << '\n' << Qt::flush; };
     try {

@@ -124,21 +124,46 @@ void PayloadWriter::addFile(const QString& path, QIODevice& source, qint64 size,
     }
     if (readTotal != size)
         throw Failure(QStringLiteral("%1 changed while it was read").arg(path));
+    if (!m_setupFiles.isEmpty())
+        throw Failure(QStringLiteral("%1 comes after the installer's own files").arg(path));
     m_files.append({path, size, m_dataSize, written, executable});
     m_dataSize += written;
+}
+
+void PayloadWriter::addCompressedFile(const QString& path, QIODevice& frame, qint64 compressedSize, qint64 size,
+                                      bool executable, bool setup)
+{
+    if (!setup && !m_setupFiles.isEmpty())
+        throw Failure(QStringLiteral("%1 comes after the installer's own files").arg(path));
+    QByteArray block;
+    qint64 left = compressedSize;
+    while (left > 0) {
+        block = frame.read(qMin(left, BlockSize));
+        if (block.isEmpty())
+            throw Failure(QStringLiteral("cannot read %1").arg(path));
+        writeAll(m_out, block.constData(), block.size());
+        left -= block.size();
+    }
+    (setup ? m_setupFiles : m_files).append({path, size, m_dataSize, compressedSize, executable});
+    m_dataSize += compressedSize;
 }
 
 void PayloadWriter::finish(PayloadInfo info)
 {
     info.files = m_files;
-    QJsonArray files;
-    for (const PayloadFile& f : info.files)
-        files.append(QJsonObject{{"path", f.path}, {"size", double(f.size)}, {"offset", double(f.offset)},
-                                 {"compressedSize", double(f.compressedSize)}, {"executable", f.executable}});
+    info.setupFiles = m_setupFiles;
+    const auto entries = [](const QList<PayloadFile>& list) {
+        QJsonArray array;
+        for (const PayloadFile& f : list)
+            array.append(QJsonObject{{"path", f.path}, {"size", double(f.size)}, {"offset", double(f.offset)},
+                                     {"compressedSize", double(f.compressedSize)}, {"executable", f.executable}});
+        return array;
+    };
+    const QJsonArray files = entries(info.files);
     QJsonArray menuEntries;
     for (const QString& name : info.menuEntries)
         menuEntries.append(QJsonObject{{"name", name}, {"target", "uninstallexe"}});
-    const QJsonObject index{{"format", 1},
+    QJsonObject index{{"format", 1},
                             {"appName", info.appName},
                             {"appVerName", info.appVerName},
                             {"publisher", info.publisher},
@@ -148,6 +173,8 @@ void PayloadWriter::finish(PayloadInfo info)
                             {"infoAfter", info.infoAfter},
                             {"files", files},
                             {"menuEntries", menuEntries}};
+    if (!info.setupFiles.isEmpty())
+        index.insert(QStringLiteral("setup"), entries(info.setupFiles));
     const QByteArray json = QJsonDocument(index).toJson(QJsonDocument::Compact);
     QByteArray compressed(qsizetype(ZSTD_compressBound(size_t(json.size()))), Qt::Uninitialized);
     ZSTD_CCtx* cctx = compressor(m_context);
@@ -254,6 +281,23 @@ PayloadInfo parseIndex(const QByteArray& json, qint64 dataSize)
             folders.insert(folder);
         }
         info.files.append(file);
+    }
+    QSet<QString> setupPaths;
+    for (const QJsonValue& value : index.value("setup").toArray()) {
+        const QJsonObject object = value.toObject();
+        PayloadFile file;
+        file.path = stringField(object, "path");
+        file.size = sizeField(object, "size");
+        file.offset = sizeField(object, "offset");
+        file.compressedSize = sizeField(object, "compressedSize");
+        file.executable = object.value("executable").toBool(false);
+        if (!isSafeRelativePath(file.path) || !file.path.startsWith(QLatin1String("runtime/")) || setupPaths.contains(file.path))
+            throw DamagedPayload(QStringLiteral("the installer holds an invalid file of its own: %1").arg(file.path));
+        if (file.offset != expectedOffset || file.compressedSize == 0 || file.compressedSize > dataSize - file.offset)
+            throw DamagedPayload(QStringLiteral("the installer's index does not match its data"));
+        expectedOffset += file.compressedSize;
+        setupPaths.insert(file.path);
+        info.setupFiles.append(file);
     }
     if (expectedOffset != dataSize)
         throw DamagedPayload(QStringLiteral("the installer's index does not match its data"));

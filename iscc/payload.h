@@ -12,8 +12,12 @@
 //            "publisherUrl", "supportUrl", "updatesUrl", "infoAfter",
 //            "files": [{"path": "sys/T.scr", "size", "offset",
 //                       "compressedSize", "executable"}],
-//            "menuEntries": [{"name": "Uninstall T", "target": "uninstallexe"}]}
-//         offsets are relative to the start of data.
+//            "menuEntries": [{"name": "Uninstall T", "target": "uninstallexe"}],
+//            "setup": [{"path": "runtime/lib/...", "size", "offset", ...}]}
+//         offsets are relative to the start of data. "setup" lists what the
+//         installer needs to run and the saver does not carry (the bundled
+//         runtime's files, read by the installer's first stage); their data
+//         follows that of "files". They are never installed.
 // trailer 32 bytes: "GDSETUP1", then little-endian u64 stub size, u64 index
 //         offset (from the start of data) and u64 index size.
 //
@@ -54,6 +58,7 @@ struct PayloadInfo {
     QString infoAfter;       // the after-install note, as text
     QStringList menuEntries; // names of uninstall entries in the menu
     QList<PayloadFile> files;
+    QList<PayloadFile> setupFiles; // "runtime/...": for the installer itself
 
     QString saverPath() const { return QStringLiteral("sys/") + appName + QStringLiteral(".scr"); }
 };
@@ -77,6 +82,11 @@ public:
     ~PayloadWriter();
     // Compresses one file's content from source; progress gets bytes read.
     void addFile(const QString& path, QIODevice& source, qint64 size, bool executable);
+    // Copies one file already compressed as a single zstd frame with its
+    // content size and checksum (the bundled runtime's packs). setup: an
+    // entry for the installer itself; these come after every installed file.
+    void addCompressedFile(const QString& path, QIODevice& frame, qint64 compressedSize, qint64 size,
+                           bool executable, bool setup);
     void finish(PayloadInfo info);
 
 private:
@@ -85,6 +95,7 @@ private:
     qint64 m_dataSize = 0;
     int m_level;
     QList<PayloadFile> m_files;
+    QList<PayloadFile> m_setupFiles;
     void* m_context;
 };
 

@@ -92,14 +92,19 @@ struct Expansion {
     QString text;
 };
 
-Expansion expand(const QString& value, int lineNumber)
+// In a path value a plain "\" separates folders and becomes "/", while the
+// constant {\} stays a backslash: the builder writes a backslash that is
+// part of a name (legal on Linux) that way.
+enum class Backslash { IsText, Separates };
+
+Expansion expand(const QString& value, int lineNumber, Backslash backslash = Backslash::IsText)
 {
     Expansion result;
     qsizetype i = 0;
     while (i < value.size()) {
         const QChar c = value[i];
         if (c != '{') {
-            result.text += c;
+            result.text += c == '\\' && backslash == Backslash::Separates ? QChar('/') : c;
             ++i;
             continue;
         }
@@ -157,14 +162,17 @@ Expansion expand(const QString& value, int lineNumber)
     return result;
 }
 
-// A destination below a root: "\" and "/" separate, empty components are
-// dropped, "." and ".." are refused so that no entry can leave its folder.
+// A destination below a root, its separators already "/": empty components
+// are dropped, "." and ".." are refused so that no entry can leave its
+// folder, and a backslash cannot be part of an installed name.
 QString cleanRelative(const QString& text, int lineNumber)
 {
     QStringList parts;
-    for (const QString& part : QString(text).replace('\\', '/').split('/', Qt::SkipEmptyParts)) {
+    for (const QString& part : text.split('/', Qt::SkipEmptyParts)) {
         if (part == "." || part == "..")
             throw ScriptError(lineNumber, QStringLiteral("\"%1\" is not allowed in a destination.").arg(part));
+        if (part.contains('\\'))
+            throw ScriptError(lineNumber, QStringLiteral("A destination cannot hold a backslash in a name."));
         for (QChar c : part)
             if (c.unicode() < 0x20 || c.unicode() == 0x7f)
                 throw ScriptError(lineNumber, QStringLiteral("A destination holds a control character."));
@@ -175,7 +183,10 @@ QString cleanRelative(const QString& text, int lineNumber)
 
 QString sourcePath(const QString& value, int lineNumber)
 {
-    return expandText(value, lineNumber).replace('\\', '/');
+    const Expansion e = expand(value, lineNumber, Backslash::Separates);
+    if (e.root || e.uninstallExe)
+        throw ScriptError(lineNumber, QStringLiteral("A folder constant cannot be used in this value."));
+    return e.text;
 }
 
 enum class Section { None, Setup, Files, Icons, Empty };
@@ -372,7 +383,7 @@ QString expandText(const QString& value, int lineNumber)
 
 TargetPath expandTarget(const QString& value, int lineNumber)
 {
-    const Expansion e = expand(value, lineNumber);
+    const Expansion e = expand(value, lineNumber, Backslash::Separates);
     if (!e.root)
         throw ScriptError(lineNumber, QStringLiteral("A destination must begin with {sys}, {pf} or {group}."));
     return {*e.root, cleanRelative(e.text, lineNumber)};

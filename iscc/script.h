@@ -4,8 +4,9 @@
 // it: sections, "Key=Value" directives in [Setup], parameter lines
 // ("Name: value; Name: "quoted value"") in [Files] and [Icons], the
 // constants {sys}, {pf}, {group}, {uninstallexe}, {cm:UninstallProgram,...}
-// and "{{" for a literal brace. Fixed text writes "\" as the separator;
-// paths read here use "/" only.
+// and "{{" for a literal brace. In paths (Source, DestDir, OutputDir,
+// InfoAfterFile) a plain "\" is the separator and {\} a backslash that is
+// part of a name; paths read here use "/" only.
 
 #include "base/failure.h"
 

@@ -7,13 +7,13 @@ PACKAGES="
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev liblzma-dev
-  libx11-dev libxcb1-dev
+  libx11-dev libxcb1-dev libxcb-shm0-dev
   xvfb xauth x11-utils x11-apps imagemagick fonts-dejavu-core
   clang libclang-rt-14-dev libbenchmark-dev
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-libav gstreamer1.0-tools libfluidsynth-dev fluidsynth timgm6mb-soundfont sox
   qt6-webengine-dev qt6-declarative-dev libzstd-dev zstd libopengl-dev libegl-dev libgles-dev
-  libvips-tools xdotool
+  libvips-tools xdotool patchelf binutils python3
 "
 
 missing=""

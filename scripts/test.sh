@@ -11,4 +11,4 @@ fi
 cmake --preset default
 cmake --build --preset default
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-  ctest --preset default -j "$(nproc)" --repeat until-pass:2 "$@"
+  ctest --preset default -j "$(nproc)" "$@"

@@ -36,6 +36,11 @@ public:
     {
         QTextStream(stderr) << "Cannot save " << QDir::toNativeSeparators(path) << '\n' << reason << '\n';
     }
+    void reportOpenFailure(const QString&, const QStringList& lines) override
+    {
+        for (const QString& line : lines)
+            QTextStream(stderr) << line << '\n';
+    }
 };
 
 int refuse(const QStringList& lines)
@@ -100,8 +105,9 @@ int runDistribute(const QStringList& args)
     ProjectDocument document = ProjectDocument::atProgramStart();
     HeadlessProjectHost host;
     ProjectCommands commands(document, host);
-    // As the editor's Open: what was read before a failure stays.
-    commands.openFile(projectPath);
+    // As the editor's Open: a project that cannot be read whole is not built.
+    if (!commands.openFile(projectPath).ok)
+        return ExitFailed;
 
     SaverKind kind = impliedKind(document);
     if (kindName == QLatin1String("slideshow"))
@@ -122,7 +128,9 @@ int runDistribute(const QStringList& args)
         request.OutputFolder = QFileInfo(request.OutputFolder).absoluteFilePath();
     if (const CreateCheck check = checkCreate(kind, document, request); check.outcome != CreateCheck::Proceed)
         return refuse(check.warning);
-    // No one to answer Yes or No here: the warning is shown and the build goes on.
+    // No one to answer Yes or No here: the warnings are shown and the build goes on.
+    for (const QString& missing : missingMediaFiles(kind, document))
+        QTextStream(stderr) << "Missing: " << missing << '\n';
     for (const QString& line : sameFileNameWarnings(kind, document))
         QTextStream(stderr) << line << '\n';
 

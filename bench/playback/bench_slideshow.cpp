@@ -8,9 +8,12 @@
 //       makes an installed slide show of PHOTOS generated photos of
 //       MEGAPIXELS each, runs PROGRAM as that saver with "/s" through a few
 //       dozen slide changes and reports its peak resident memory.
-//   bench_slideshow startup PROGRAM
-//       the time from starting "/s" until its first slide is on screen,
-//       against the time "/c" needs to map its settings box, in one run.
+//   bench_slideshow startup PROGRAM [PEER] [RUNS]
+//       start-up times from the start of the process, each the median of
+//       RUNS (5) rounds, the programs taking turns: the editor until its
+//       main window is mapped, "/s" until its first slide is on screen and
+//       "/c" until its settings box is mapped, against PEER (startup_peer,
+//       an empty Qt main window) until its window is mapped.
 #include "effects/effectsimage.h"
 #include "effects/transitiontable.h"
 #include "imaging/jpegencoder.h"
@@ -34,6 +37,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+#include <xcb/xcb.h>
 
 using namespace gd;
 
@@ -187,15 +193,49 @@ int memory(const QStringList& args)
     return 0;
 }
 
-int startup(const QStringList& args)
+// Milliseconds from starting the program until the X server maps a new
+// top-level window (the root's children are the top-level windows without a
+// window manager; with one, its frames are), or -1 after 20 s.
+double timeToMap(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
 {
-    if (args.isEmpty())
-        return 2;
-    QTemporaryDir dir;
-    const QString saver = makeInstalledShow(dir, args.at(0), 2, 12, "600");
-    // "/s": its first slide change starts, timed like "/c" from the start of
-    // the process (the log line comes when the change is over, with its own
-    // length; the first slide is shown at once, so that length is 0).
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return -1;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    double mapped = -1;
+    pollfd watch{xcb_get_file_descriptor(connection), POLLIN, 0};
+    while (mapped < 0 && clock.elapsed() < 20000) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && mapped < 0)
+                mapped = clock.nsecsElapsed() / 1e6;
+            std::free(event);
+        }
+        if (mapped < 0)
+            poll(&watch, 1, 5);
+    }
+    process.kill();
+    process.waitForFinished();
+    xcb_disconnect(connection);
+    return mapped;
+}
+
+// "/s": from the start of the process until its first slide change starts
+// (the log line comes when the change is over, with its own length; the
+// first slide is shown at once, so that length is 0).
+double timeToFirstSlide(const QString& saver)
+{
     QProcess show;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_LOGGING_RULES", "glimmerdeck.playback.info=true");
@@ -215,25 +255,35 @@ int startup(const QStringList& args)
     }
     show.kill();
     show.waitForFinished();
+    return firstSlide;
+}
 
-    // "/c": the settings box is mapped when xwininfo finds it viewable.
-    QProcess settings;
-    clock.restart();
-    settings.start(saver, {"/c"});
-    double mapped = -1;
-    while (mapped < 0 && clock.elapsed() < 20000) {
-        QProcess probe;
-        probe.start("xwininfo", {"-name", " Settings"});
-        probe.waitForFinished();
-        if (probe.readAllStandardOutput().contains("IsViewable"))
-            mapped = double(clock.elapsed());
+int startup(const QStringList& args)
+{
+    if (args.isEmpty())
+        return 2;
+    const QString peer = args.value(1, QCoreApplication::applicationDirPath() + "/../startup/startup_peer");
+    const int runs = std::max(1, args.value(2, "5").toInt());
+    QTemporaryDir dir;
+    const QString saver = makeInstalledShow(dir, args.at(0), 2, 12, "600");
+    // the editor with a settings-free home of its own
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    QList<double> peers, editors, shows, settingsBoxes;
+    for (int run = 0; run < runs; ++run) {
+        peers << timeToMap(peer, {}, environment);
+        editors << timeToMap(args.at(0), {}, environment);
+        shows << timeToFirstSlide(saver);
+        settingsBoxes << timeToMap(saver, {"/c"}, environment);
     }
-    settings.kill();
-    settings.waitForFinished();
-    std::printf("\"/s\" first slide %.0f ms, \"/c\" mapped %.0f ms: "
-                "ratio %.2f\n",
-                firstSlide, mapped, firstSlide / mapped);
-    return firstSlide < 0 || mapped < 0 ? 1 : 0;
+    const double p = median(peers), e = median(editors), s = median(shows), c = median(settingsBoxes);
+    std::printf("median of %d runs: empty Qt main window mapped %.0f ms; editor mapped %.0f ms (%.1fx); "
+                "\"/s\" first slide %.0f ms (%.1fx); \"/c\" mapped %.0f ms (%.1fx)\n",
+                runs, p, e, e / p, s, s / p, c, c / p);
+    return p < 0 || e < 0 || s < 0 || c < 0 ? 1 : 0;
 }
 
 } // namespace
@@ -250,6 +300,6 @@ int main(int argc, char** argv)
     if (mode == "startup")
         return startup(args);
     std::fprintf(stderr, "usage: bench_slideshow framerate WxH [DURATION_MS] | memory PROGRAM [PHOTOS] [MEGAPIXELS]"
-                         " | startup PROGRAM\n");
+                         " | startup PROGRAM [PEER] [RUNS]\n");
     return 2;
 }

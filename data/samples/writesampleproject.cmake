@@ -1,5 +1,6 @@
 # Writes Sample.gld into FOLDER, naming the sample's pictures and music by
-# their full paths in FOLDER (a project holds full paths): run where the
+# their names relative to it, so that a copied or moved folder still opens
+# (Open takes a relative name from the project's own folder): run where the
 # sample is assembled, and again where it is installed.
 #     cmake -DFOLDER=DIR [-DWRITE_TO=DIR] -P writesampleproject.cmake
 # WRITE_TO (default FOLDER) is where the file goes, e.g. under DESTDIR.
@@ -21,7 +22,7 @@ endmacro()
 list(LENGTH pictures count)
 line("${count}")
 foreach(name IN LISTS pictures)
-  line("${FOLDER}/${name}")
+  line("${name}")
 endforeach()
 line("0")        # slides in list order
 line("TRUE")     # stretch to the screen
@@ -42,7 +43,7 @@ endforeach()
 list(LENGTH music count)
 line("${count}")
 foreach(name IN LISTS music)
-  line("${FOLDER}/${name}")
+  line("${name}")
 endforeach()
 line("1")        # restart the music with the show
 line("clBlack")  # background colour

@@ -21,6 +21,45 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kTunnelRadius = 10.0f;
 constexpr float kRingLength = 4.0f;
 
+// How a surface's picture is drawn: the shaders' uMode. The shaders get the
+// same names as GLSL constants (shaderModeConstants), so each number is
+// written once, here.
+enum class ShaderMode : int { Plain = 0, Tinted = 1, Translucent = 2, Masked = 3, SphereMap = 4 };
+
+QByteArray shaderModeConstants()
+{
+    QByteArray constants;
+    const auto define = [&constants](const char* name, ShaderMode mode) {
+        constants += "const int " + QByteArray(name) + " = " + QByteArray::number(int(mode)) + ";\n";
+    };
+    define("ModePlain", ShaderMode::Plain);
+    define("ModeTinted", ShaderMode::Tinted);
+    define("ModeTranslucent", ShaderMode::Translucent);
+    define("ModeMasked", ShaderMode::Masked);
+    define("ModeSphereMap", ShaderMode::SphereMap);
+    return constants;
+}
+
+// The profile's wall texture flag as the walls are drawn: "Mipmapped" only
+// changes how the texture is made.
+ShaderMode wallShaderMode(SurfaceMode mode)
+{
+    switch (mode) {
+    case SurfaceMode::Color:
+        return ShaderMode::Tinted;
+    case SurfaceMode::Alpha:
+        return ShaderMode::Translucent;
+    case SurfaceMode::Masked:
+        return ShaderMode::Masked;
+    case SurfaceMode::SphericalReflection:
+        return ShaderMode::SphereMap;
+    case SurfaceMode::Standard:
+    case SurfaceMode::Mipmapped:
+        break;
+    }
+    return ShaderMode::Plain;
+}
+
 // Lighting, fog and the mirror-ball mapping are worked out per vertex, as
 // the old fixed pipelines did: the fragment stage is then a texture read and
 // a blend, which keeps software renderers fast at full-screen sizes.
@@ -61,7 +100,7 @@ void main() {
     if (dot(normal, v) < 0.0)
         normal = -normal;
     vUv = aUv;
-    if (uMode == 5) {
+    if (uMode == ModeSphereMap) {
         // Sphere map: the picture is reflected as in a mirror ball.
         vec3 r = reflect(-v, normal);
         float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));
@@ -96,12 +135,12 @@ void main() {
     if (uMix > 0.0)
         base = mix(base, texture(uNextPicture, vUv).rgb, uMix);
     float alpha = uOpacity;
-    if (uMode == 1) {
+    if (uMode == ModeTinted) {
         base *= uTint;
-    } else if (uMode == 2 || uMode == 3) {
+    } else if (uMode == ModeTranslucent || uMode == ModeMasked) {
         float luminance = dot(base, vec3(0.299, 0.587, 0.114));
         // Masked cuts out by blending: a discard would cost software renderers their early depth test.
-        alpha *= uMode == 2 ? 0.3 + 0.7 * luminance : step(0.2, luminance);
+        alpha *= uMode == ModeTranslucent ? 0.3 + 0.7 * luminance : step(0.2, luminance);
     }
     fragColour = vec4(mix(uFogColour, base * vLight + vec3(vSpecular), vFog), alpha);
 }
@@ -346,8 +385,9 @@ bool SceneRenderer::initialize(QString* error)
         return false;
     }
     d->gl = context->extraFunctions();
-    const QByteArray header = es ? QByteArray("#version 300 es\nprecision highp float;\n")
-                                 : QByteArray("#version 330 core\n");
+    const QByteArray header = (es ? QByteArray("#version 300 es\nprecision highp float;\n")
+                                  : QByteArray("#version 330 core\n"))
+                              + shaderModeConstants();
     if (!d->program.addShaderFromSourceCode(QOpenGLShader::Vertex, header + kVertexShader) ||
         !d->program.addShaderFromSourceCode(QOpenGLShader::Fragment, header + kFragmentShader) ||
         !d->program.link()) {
@@ -610,12 +650,12 @@ void SceneRenderer::render(QSize pixels, double elapsed, int cameraMode)
     program.setUniformValue("uTint", QVector3D(tint.redF(), tint.greenF(), tint.blueF()));
 
     auto draw = [&](Mesh& mesh, const QMatrix4x4& model, QOpenGLTexture* first, QOpenGLTexture* second, float mix,
-                    int mode, float opacity, float wave) {
+                    ShaderMode mode, float opacity, float wave) {
         const QMatrix4x4 modelView = view * model;
         program.setUniformValue("uModelView", modelView);
         program.setUniformValue("uNormalMatrix", modelView.normalMatrix());
         program.setUniformValue("uMix", mix);
-        program.setUniformValue("uMode", mode);
+        program.setUniformValue("uMode", int(mode));
         program.setUniformValue("uOpacity", opacity);
         program.setUniformValue("uWave", wave);
         gl.glActiveTexture(GL_TEXTURE1);
@@ -643,8 +683,8 @@ void SceneRenderer::render(QSize pixels, double elapsed, int cameraMode)
             m.rotate(roll, 0, 0, 1);
             m.translate(0, 0, z);
             m.scale(kTunnelRadius, kTunnelRadius, kRingLength);
-            draw(d->ring, m, wall, wall, 0.0f, int(p.wallMode), p.wallMode == SurfaceMode::Alpha ? 0.85f : 1.0f,
-                 0.0f);
+            draw(d->ring, m, wall, wall, 0.0f, wallShaderMode(p.wallMode),
+                 p.wallMode == SurfaceMode::Alpha ? 0.85f : 1.0f, 0.0f);
         }
     };
 
@@ -660,13 +700,14 @@ void SceneRenderer::render(QSize pixels, double elapsed, int cameraMode)
         QOpenGLTexture* next = d->picture(instance.object, step + 1);
         switch (instance.shape) {
         case Shape::Sphere:
-            draw(d->sphere, instance.model, now, next, mix, reflective ? 5 : 0, 1.0f, 0.0f);
+            draw(d->sphere, instance.model, now, next, mix, reflective ? ShaderMode::SphereMap : ShaderMode::Plain,
+                 1.0f, 0.0f);
             break;
         case Shape::Block:
-            draw(d->cube, instance.model, now, next, mix, 0, 1.0f, 0.0f);
+            draw(d->cube, instance.model, now, next, mix, ShaderMode::Plain, 1.0f, 0.0f);
             break;
         case Shape::Flag:
-            draw(d->panel, instance.model, now, next, mix, 0, 1.0f,
+            draw(d->panel, instance.model, now, next, mix, ShaderMode::Plain, 1.0f,
                  std::clamp(0.12f + 0.06f * p.objectSpeed, 0.0f, 0.6f));
             break;
         }

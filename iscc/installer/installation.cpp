@@ -1,5 +1,6 @@
 #include "installer/installation.h"
 
+#include "installer/folderchain.h"
 #include "installer/librarycheck.h"
 #include "installer/xscreensaverlist.h"
 
@@ -9,13 +10,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 #include <QStorageInfo>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace gd::installer {
@@ -25,28 +23,11 @@ using iscc::PayloadReader;
 
 namespace {
 
-const QString PartSuffix = QStringLiteral(".gd-part");
-const QString UninstallerName = QStringLiteral("uninstall");
-
-QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
-
 QString systemError() { return QString::fromLocal8Bit(strerror(errno)); }
 
-enum class Kind { Missing, File, Folder, Link, Other };
-
-Kind kindOf(const QString& path)
-{
-    struct stat info;
-    if (lstat(encoded(path).constData(), &info) != 0)
-        return Kind::Missing;
-    if (S_ISLNK(info.st_mode))
-        return Kind::Link;
-    if (S_ISDIR(info.st_mode))
-        return Kind::Folder;
-    if (S_ISREG(info.st_mode))
-        return Kind::File;
-    return Kind::Other;
-}
+const QString UninstallerName = QStringLiteral("uninstall");
+const QString RecordName = QStringLiteral("install.json");
+constexpr qint64 MaxRecordSize = 16 * 1024 * 1024;
 
 // A record path must stay inside one of the installation's own places.
 bool isOwnPath(const InstallFolders& folders, const QString& title, const QString& relative)
@@ -59,48 +40,6 @@ bool isOwnPath(const InstallFolders& folders, const QString& title, const QStrin
         || (relative.startsWith(folders.menu() + QStringLiteral("/glimmerdeck-")) && relative.count('/') == 1)
         || relative == folders.savers() || relative == QStringLiteral("glimmerdeck/apps")
         || relative == QStringLiteral("glimmerdeck") || relative == folders.menu();
-}
-
-// Creates the folders of relative below the data folder one by one; an
-// existing link or file on the way stops the installation.
-void ensureFolder(const InstallFolders& folders, const QString& relative, QStringList& created)
-{
-    QString path = folders.dataHome;
-    QString soFar;
-    for (const QString& part : relative.split('/', Qt::SkipEmptyParts)) {
-        path += '/' + part;
-        soFar += (soFar.isEmpty() ? QString() : QStringLiteral("/")) + part;
-        switch (kindOf(path)) {
-        case Kind::Folder:
-            break;
-        case Kind::Missing:
-            if (mkdir(encoded(path).constData(), 0755) != 0)
-                throw Failure(QStringLiteral("Cannot create the folder %1: %2").arg(path, systemError()));
-            created << soFar;
-            break;
-        case Kind::Link:
-            throw Failure(QStringLiteral("%1 is a symbolic link. The installer does not write through links.").arg(path));
-        default:
-            throw Failure(QStringLiteral("%1 is in the way of the folder the installer needs.").arg(path));
-        }
-    }
-}
-
-// A new file that is never a link followed: created exclusively, no follow.
-std::unique_ptr<QFile> createFile(const QString& path, bool executable)
-{
-    if (kindOf(path) != Kind::Missing && unlink(encoded(path).constData()) != 0)
-        throw Failure(QStringLiteral("Cannot replace %1: %2").arg(path, systemError()));
-    const int fd = open(encoded(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        executable ? 0755 : 0644);
-    if (fd < 0)
-        throw Failure(QStringLiteral("Cannot create %1: %2").arg(path, systemError()));
-    auto file = std::make_unique<QFile>();
-    if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw Failure(QStringLiteral("Cannot create %1").arg(path));
-    }
-    return file;
 }
 
 void finishFile(QFile& file)
@@ -143,46 +82,81 @@ QByteArray desktopEntry(const QString& name, const QString& title, const QString
     return (lines.join('\n') + '\n').toUtf8();
 }
 
+// A file written under its temporary name in folder, to be moved over name.
 struct Staged {
-    QString part;
-    QString target;
-    QString relative;
+    QString folder; // relative to the data folder
+    QString name;
+    QString relative() const { return folder + '/' + name; }
 };
 
-void removeParts(const QList<Staged>& staged)
+void removeParts(FolderTree& tree, const QList<Staged>& staged)
 {
     for (const Staged& s : staged)
-        unlink(encoded(s.part).constData());
+        if (const std::optional<Folder> folder = tree.find(s.folder))
+            folder->removeFile(temporaryName(s.name));
 }
 
-void removeEmptyFolders(const InstallFolders& folders, QStringList relatives)
+void removeEmptyFolders(FolderTree& tree, QStringList relatives)
 {
     // Deepest first, so a folder's own subfolders go before it.
     std::sort(relatives.begin(), relatives.end(), [](const QString& a, const QString& b) {
         return a.count('/') > b.count('/') || (a.count('/') == b.count('/') && a > b);
     });
-    for (const QString& relative : relatives)
-        if (kindOf(folders.absolute(relative)) == Kind::Folder)
-            rmdir(encoded(folders.absolute(relative)).constData());
+    for (const QString& relative : relatives) {
+        const auto [parent, name] = splitPath(relative);
+        if (const std::optional<Folder> folder = tree.find(parent))
+            folder->removeFolder(name);
+    }
 }
 
-void writeLinesLf(const QString& path, const QStringList& lines)
+// Removes a file the record lists, reached through no link; a link or a
+// folder on the way leaves it where it is.
+void removeRecorded(FolderTree& tree, const QString& relative)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = (lines.join('\n') + '\n').toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Failure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    const auto [parent, name] = splitPath(relative);
+    if (const std::optional<Folder> folder = tree.find(parent))
+        folder->removeFile(name);
 }
 
-QStringList readLinesLf(const QString& path)
+const QString XScreenSaverFile = QStringLiteral(".xscreensaver");
+
+QStringList linesOf(const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(file.readAll());
+    QString text = QString::fromUtf8(bytes);
     if (text.endsWith('\n'))
         text.chop(1);
     return text.isEmpty() ? QStringList() : text.split('\n');
+}
+
+QByteArray bytesOf(const QStringList& lines) { return (lines.join('\n') + '\n').toUtf8(); }
+
+// The user's ~/.xscreensaver, or nothing when there is none. A link there is
+// not followed: the installer leaves a linked file to its owner.
+std::optional<QByteArray> readXScreenSaverFile(const Folder& home)
+{
+    switch (home.kindOf(XScreenSaverFile)) {
+    case EntryKind::Missing:
+        return std::nullopt;
+    case EntryKind::File:
+        if (std::optional<QByteArray> bytes = home.readFile(XScreenSaverFile, MaxRecordSize))
+            return bytes;
+        [[fallthrough]];
+    case EntryKind::Folder:
+    case EntryKind::Other:
+        throw Failure(QStringLiteral("%1 is not a plain file the installer can change.").arg(home.pathOf(XScreenSaverFile)));
+    case EntryKind::Link:
+        break;
+    }
+    throw Failure(QStringLiteral("%1 is a symbolic link. The installer does not write through links.").arg(home.pathOf(XScreenSaverFile)));
+}
+
+std::optional<InstallRecord> readRecord(FolderTree& tree, const InstallFolders& folders, const QString& title)
+{
+    const std::optional<Folder> app = tree.find(folders.app(title));
+    if (!app)
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = app->readFile(RecordName, MaxRecordSize);
+    return bytes ? InstallRecord::parse(*bytes) : std::nullopt;
 }
 
 } // namespace
@@ -199,12 +173,9 @@ QString InstallFolders::savers() const { return QStringLiteral("glimmerdeck/scre
 QString InstallFolders::app(const QString& title) const { return QStringLiteral("glimmerdeck/apps/") + title; }
 QString InstallFolders::menu() const { return QStringLiteral("applications"); }
 
-std::optional<InstallRecord> InstallRecord::read(const QString& path)
+std::optional<InstallRecord> InstallRecord::parse(const QByteArray& json)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024 * 1024)
-        return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(json);
     if (!document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();
@@ -220,16 +191,26 @@ std::optional<InstallRecord> InstallRecord::read(const QString& path)
     return record;
 }
 
-void InstallRecord::write(const QString& path) const
+std::optional<InstallRecord> InstallRecord::read(const QString& path)
+{
+    // The record's own name is not followed either; its folder is where the
+    // uninstaller runs from.
+    const QFileInfo info(path);
+    try {
+        const std::optional<QByteArray> bytes = Folder::openRoot(info.absolutePath()).readFile(info.fileName(), MaxRecordSize);
+        return bytes ? parse(*bytes) : std::nullopt;
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+QByteArray InstallRecord::toJson() const
 {
     const QJsonObject object{{"title", title},
                              {"files", QJsonArray::fromStringList(files)},
                              {"folders", QJsonArray::fromStringList(folders)},
                              {"xscreensaverEntry", xscreensaverEntry}};
-    QSaveFile file(path);
-    const QByteArray bytes = QJsonDocument(object).toJson();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Failure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    return QJsonDocument(object).toJson();
 }
 
 QString desktopExec(const QString& path)
@@ -261,9 +242,8 @@ QString install(const PayloadReader& reader, QIODevice& installerFile, const Ins
 {
     const iscc::PayloadInfo& info = reader.info();
     const QString title = info.appName;
-    if (kindOf(folders.dataHome) == Kind::Missing && !QDir().mkpath(folders.dataHome))
-        throw Failure(QStringLiteral("Cannot create the folder %1.").arg(folders.dataHome));
-    const std::optional<InstallRecord> previous = InstallRecord::read(folders.recordPath(title));
+    FolderTree tree(Folder::makeRoot(folders.dataHome));
+    const std::optional<InstallRecord> previous = readRecord(tree, folders, title);
 
     qint64 total = 0;
     for (const PayloadFile& file : info.files)
@@ -279,15 +259,21 @@ QString install(const PayloadReader& reader, QIODevice& installerFile, const Ins
 
     QStringList created;
     QList<Staged> staged;
+    // Each file is written under its temporary name in its own folder, then
+    // all are moved into place once every one is whole.
+    const auto stage = [&](const QString& relative, bool executable) {
+        const auto [folderPath, name] = splitPath(relative);
+        const Folder folder = tree.make(folderPath, created);
+        if (folder.kindOf(name) == EntryKind::Folder)
+            throw Failure(QStringLiteral("%1 is a folder; the installer needs to put a file there.").arg(folder.pathOf(name)));
+        staged.append({folderPath, name});
+        return folder.createFile(temporaryName(name), executable);
+    };
+    const QString saverRelative = folders.savers() + '/' + title + QStringLiteral(".scr");
     try {
         for (const PayloadFile& file : info.files) {
             const QString relative = folders.savers() + '/' + file.path.mid(4);
-            ensureFolder(folders, relative.left(relative.lastIndexOf('/')), created);
-            const QString target = folders.absolute(relative);
-            if (kindOf(target) == Kind::Folder)
-                throw Failure(QStringLiteral("%1 is a folder; the installer needs to put a file there.").arg(target));
-            staged.append({target + PartSuffix, target, relative});
-            std::unique_ptr<QFile> out = createFile(staged.last().part, file.executable);
+            std::unique_ptr<QFile> out = stage(relative, file.executable);
             if (progress)
                 progress(done, total, relative);
             reader.extract(file, *out, [&](qint64 written) {
@@ -298,8 +284,7 @@ QString install(const PayloadReader& reader, QIODevice& installerFile, const Ins
             done += file.size;
         }
 
-        const QString saverPart = folders.absolute(folders.savers() + '/' + title + QStringLiteral(".scr")) + PartSuffix;
-        const LibraryCheck check = checkLibraries(saverPart);
+        const LibraryCheck check = checkLibraries(folders.absolute(temporaryName(saverRelative)));
         if (!check.isProgram)
             throw Failure(QStringLiteral("%1.scr is not a program that can run on this computer.").arg(title));
         if (!check.missing.isEmpty())
@@ -308,12 +293,10 @@ QString install(const PayloadReader& reader, QIODevice& installerFile, const Ins
                               .arg(title, check.missing.join(QStringLiteral(", "))));
 
         // The uninstaller is this installer without its payload.
-        const QString appFolder = folders.app(title);
-        ensureFolder(folders, appFolder, created);
-        const QString uninstaller = folders.absolute(appFolder + '/' + UninstallerName);
-        staged.append({uninstaller + PartSuffix, uninstaller, appFolder + '/' + UninstallerName});
+        const QString uninstallerRelative = folders.app(title) + '/' + UninstallerName;
+        const QString uninstaller = folders.absolute(uninstallerRelative);
         {
-            std::unique_ptr<QFile> out = createFile(staged.last().part, true);
+            std::unique_ptr<QFile> out = stage(uninstallerRelative, true);
             installerFile.seek(0);
             qint64 left = reader.stubSize();
             while (left > 0) {
@@ -324,34 +307,33 @@ QString install(const PayloadReader& reader, QIODevice& installerFile, const Ins
             }
             finishFile(*out);
         }
-        ensureFolder(folders, folders.menu(), created);
         for (const QString& name : info.menuEntries) {
-            const QString relative = folders.menu() + '/' + desktopFileName(name);
-            const QString target = folders.absolute(relative);
-            staged.append({target + PartSuffix, target, relative});
-            std::unique_ptr<QFile> out = createFile(staged.last().part, false);
+            std::unique_ptr<QFile> out = stage(folders.menu() + '/' + desktopFileName(name), false);
             const QByteArray entry = desktopEntry(name, title, uninstaller);
             if (out->write(entry) != entry.size())
-                throw Failure(QStringLiteral("Cannot write %1.").arg(target));
+                throw Failure(QStringLiteral("Cannot write %1.").arg(out->fileName()));
             finishFile(*out);
         }
+        // The record's folder is opened now, so a link there stops the
+        // installation before anything is moved into place.
+        tree.make(folders.app(title), created);
 
         for (const Staged& s : staged) {
-            if (kindOf(s.target) == Kind::Folder)
-                throw Failure(QStringLiteral("%1 is a folder; the installer needs to put a file there.").arg(s.target));
-            if (rename(encoded(s.part).constData(), encoded(s.target).constData()) != 0)
-                throw Failure(QStringLiteral("Cannot create %1: %2").arg(s.target, systemError()));
+            const Folder folder = tree.make(s.folder, created);
+            if (folder.kindOf(s.name) == EntryKind::Folder)
+                throw Failure(QStringLiteral("%1 is a folder; the installer needs to put a file there.").arg(folder.pathOf(s.name)));
+            folder.rename(temporaryName(s.name), s.name);
         }
     } catch (...) {
-        removeParts(staged);
-        removeEmptyFolders(folders, created);
+        removeParts(tree, staged);
+        removeEmptyFolders(tree, created);
         throw;
     }
 
     InstallRecord record;
     record.title = title;
     for (const Staged& s : staged)
-        record.files << s.relative;
+        record.files << s.relative();
     record.folders = previous ? previous->folders : QStringList();
     for (const QString& folder : created)
         if (!record.folders.contains(folder))
@@ -361,32 +343,35 @@ QString install(const PayloadReader& reader, QIODevice& installerFile, const Ins
     if (previous) {
         const QSet<QString> kept(record.files.begin(), record.files.end());
         for (const QString& old : previous->files)
-            if (!kept.contains(old) && isOwnPath(folders, title, old) && kindOf(folders.absolute(old)) != Kind::Folder)
-                unlink(encoded(folders.absolute(old)).constData());
+            if (!kept.contains(old) && isOwnPath(folders, title, old))
+                removeRecorded(tree, old);
     }
-    record.write(folders.recordPath(title));
-    return folders.absolute(folders.savers() + '/' + title + QStringLiteral(".scr"));
+    tree.make(folders.app(title), created).replaceFile(RecordName, record.toJson());
+    return folders.absolute(saverRelative);
 }
 
 void addToXScreenSaver(const InstallFolders& folders, const QString& title, const QString& home)
 {
-    std::optional<InstallRecord> record = InstallRecord::read(folders.recordPath(title));
+    FolderTree tree(Folder::openRoot(folders.dataHome));
+    std::optional<InstallRecord> record = readRecord(tree, folders, title);
     if (!record)
         throw Failure(QStringLiteral("%1 is not installed.").arg(title));
-    const QString file = home + QStringLiteral("/.xscreensaver");
+    const Folder homeFolder = Folder::openRoot(home);
     const QString entry = xscreensaverEntry(title, folders.absolute(folders.savers() + '/' + title + QStringLiteral(".scr")));
-    QStringList lines = readLinesLf(file);
-    if (!record->xscreensaverEntry.isEmpty())
-        lines = removeXScreenSaverEntry(lines, record->xscreensaverEntry);
-    if (QFile::exists(file)) {
-        const QString backup = file + QStringLiteral(".glimmerdeck-backup");
-        QFile::remove(backup);
-        if (!QFile::copy(file, backup))
-            throw Failure(QStringLiteral("Cannot keep a backup of %1 in %2.").arg(file, backup));
+    std::optional<QByteArray> original;
+    try {
+        original = readXScreenSaverFile(homeFolder);
+    } catch (const Failure& e) {
+        throw Failure(QStringLiteral("%1\nTo add the screensaver yourself, put this entry into its programs: list:\n%2")
+                          .arg(QString::fromStdString(e.what()), entry));
     }
-    writeLinesLf(file, addXScreenSaverEntry(lines, entry));
+    if (original)
+        homeFolder.replaceFile(XScreenSaverFile + QStringLiteral(".glimmerdeck-backup"), *original);
+    const QStringList lines = original ? linesOf(*original) : QStringList();
+    homeFolder.replaceFile(XScreenSaverFile, bytesOf(addXScreenSaverEntry(lines, entry, record->xscreensaverEntry)));
     record->xscreensaverEntry = entry;
-    record->write(folders.recordPath(title));
+    QStringList created;
+    tree.make(folders.app(title), created).replaceFile(RecordName, record->toJson());
 }
 
 QString uninstall(const InstallFolders& folders, const QString& recordPath, const QString& home)
@@ -395,31 +380,34 @@ QString uninstall(const InstallFolders& folders, const QString& recordPath, cons
     if (!record)
         throw Failure(QStringLiteral("There is no installation to remove here (%1 is missing or unreadable).").arg(recordPath));
     const QString title = record->title;
-    for (const QString& relative : record->files) {
-        if (!isOwnPath(folders, title, relative))
-            continue;
-        const QString path = folders.absolute(relative);
-        if (kindOf(path) != Kind::Folder && kindOf(path) != Kind::Missing)
-            unlink(encoded(path).constData());
-    }
+    FolderTree tree(Folder::openRoot(folders.dataHome));
+    for (const QString& relative : record->files)
+        if (isOwnPath(folders, title, relative))
+            removeRecorded(tree, relative);
     if (!record->xscreensaverEntry.isEmpty()) {
-        const QString file = home + QStringLiteral("/.xscreensaver");
-        const QStringList lines = readLinesLf(file);
-        const QStringList changed = removeXScreenSaverEntry(lines, record->xscreensaverEntry);
-        QStringList left = changed;
-        left.removeAll(QString());
-        // A file that holds nothing but the empty list is the one we created.
-        if (left == QStringList{QStringLiteral("programs:")})
-            QFile::remove(file);
-        else if (changed != lines)
-            writeLinesLf(file, changed);
+        try {
+            const Folder homeFolder = Folder::openRoot(home);
+            if (const std::optional<QByteArray> original = readXScreenSaverFile(homeFolder)) {
+                const QStringList lines = linesOf(*original);
+                const QStringList changed = removeXScreenSaverEntry(lines, record->xscreensaverEntry);
+                QStringList left = changed;
+                left.removeAll(QString());
+                // A file that holds nothing but the empty list is the one we created.
+                if (left == QStringList{QStringLiteral("programs:")})
+                    homeFolder.removeFile(XScreenSaverFile);
+                else if (changed != lines)
+                    homeFolder.replaceFile(XScreenSaverFile, bytesOf(changed));
+            }
+        } catch (const Failure&) {
+            // The saver goes all the same; a list it cannot change keeps an entry that no longer runs.
+        }
     }
-    unlink(encoded(folders.recordPath(title)).constData());
+    removeRecorded(tree, folders.app(title) + '/' + RecordName);
     QStringList ownFolders;
     for (const QString& folder : record->folders)
         if (isOwnPath(folders, title, folder))
             ownFolders << folder;
-    removeEmptyFolders(folders, ownFolders);
+    removeEmptyFolders(tree, ownFolders);
     return title;
 }
 

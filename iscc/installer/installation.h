@@ -6,7 +6,9 @@
 //   glimmerdeck/screensavers/TITLE.scr and glimmerdeck/screensavers/TITLE/
 //   glimmerdeck/apps/TITLE/ (uninstaller "uninstall" and record "install.json")
 //   applications/glimmerdeck-...desktop (the "Uninstall TITLE" menu entry)
-// Nothing is written through a symbolic link, and nothing outside these.
+// Nothing is written or removed through a symbolic link, and nothing outside
+// these: every file is reached through its folders one by one without
+// following a link (folderchain.h), the user's data folder itself excepted.
 
 #include "iscc/payload.h"
 
@@ -36,8 +38,11 @@ struct InstallRecord {
     QStringList folders;      // created by the installer, relative to the data folder
     QString xscreensaverEntry; // the line added to ~/.xscreensaver; "" when none
 
+    // nullopt for anything but a JSON object with a valid title.
+    static std::optional<InstallRecord> parse(const QByteArray& json);
+    // The record file at path (not followed when it is a link).
     static std::optional<InstallRecord> read(const QString& path);
-    void write(const QString& path) const;
+    QByteArray toJson() const;
 };
 
 // (bytes done, bytes in all, file being written)

@@ -40,6 +40,32 @@ QLabel* wrappedLabel(const QString& text)
 
 } // namespace
 
+QString usageNote(const QString& title, const QString& saverPath, XScreenSaverState state)
+{
+    const QString path = shellQuoted(saverPath);
+    QString text = QStringLiteral("On this computer:\n");
+    switch (state) {
+    case XScreenSaverState::Added:
+        text += QStringLiteral("%1 is in your XScreenSaver list. To choose it, open XScreenSaver's settings "
+                               "(xscreensaver-settings, or xscreensaver-demo in older versions), set Mode to "
+                               "\"Only One Screen Saver\" on the Display Modes tab and select %1 in the list.\n")
+                    .arg(title);
+        break;
+    case XScreenSaverState::NotAdded:
+        text += QStringLiteral("%1 was not added to your XScreenSaver list; run this installer again and leave "
+                               "\"Add %1 to my XScreenSaver list\" checked to add it. To show it full screen now, run:\n%2 /s\n")
+                    .arg(title, path);
+        break;
+    case XScreenSaverState::NotInstalled:
+        text += QStringLiteral("XScreenSaver is not installed here, so %1 was added to no screensaver list. "
+                               "To show it full screen, run:\n%2 /s\n")
+                    .arg(title, path);
+        break;
+    }
+    text += QStringLiteral("\nTo open its settings box, run:\n%1 /c").arg(path);
+    return text;
+}
+
 InstallerWizard::InstallerWizard(const iscc::PayloadReader& reader, QIODevice& installerFile, InstallFolders folders)
     : m_reader(reader), m_installerFile(installerFile), m_folders(std::move(folders))
 {
@@ -65,6 +91,13 @@ InstallerWizard::InstallerWizard(const iscc::PayloadReader& reader, QIODevice& i
     about += QStringLiteral("\n\nIt goes into %1; no administrator rights are needed.\n\nClick Install to continue, or Cancel to exit Setup.")
                  .arg(QDir::toNativeSeparators(m_folders.absolute(m_folders.savers())));
     welcomeLayout->addWidget(wrappedLabel(about));
+    if (xscreensaverInstalled()) {
+        m_xscreensaver = new QCheckBox(QStringLiteral("Add %1 to my XScreenSaver list").arg(title));
+        m_xscreensaver->setChecked(true);
+        m_xscreensaverState = XScreenSaverState::NotAdded;
+        welcomeLayout->addSpacing(12);
+        welcomeLayout->addWidget(m_xscreensaver);
+    }
     welcomeLayout->addStretch();
     // Past this page there is no way back: the installation has started.
     welcome->setCommitPage(true);
@@ -86,27 +119,25 @@ InstallerWizard::InstallerWizard(const iscc::PayloadReader& reader, QIODevice& i
     progressPage->setButtonText(QWizard::CommitButton, QStringLiteral("&Next >"));
     setPage(ProgressPage, progressPage);
 
+    auto* note = new QWizardPage;
+    note->setTitle(QStringLiteral("Information"));
+    note->setSubTitle(QStringLiteral("Please read the following information before continuing."));
+    auto* noteLayout = new QVBoxLayout(note);
     if (!info.infoAfter.isEmpty()) {
-        auto* note = new QWizardPage;
-        note->setTitle(QStringLiteral("Information"));
-        note->setSubTitle(QStringLiteral("Please read the following information before continuing."));
-        auto* noteLayout = new QVBoxLayout(note);
         auto* text = new QPlainTextEdit(info.infoAfter);
         text->setReadOnly(true);
         noteLayout->addWidget(text);
-        setPage(NotePage, note);
     }
+    m_usage = wrappedLabel(QString());
+    m_usage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    noteLayout->addWidget(m_usage);
+    setPage(NotePage, note);
 
     auto* finish = new QWizardPage;
     finish->setTitle(QStringLiteral("Completing the %1 Setup").arg(title));
     auto* finishLayout = new QVBoxLayout(finish);
     m_finishText = wrappedLabel(QString());
     finishLayout->addWidget(m_finishText);
-    if (xscreensaverInstalled()) {
-        m_xscreensaver = new QCheckBox(QStringLiteral("Add %1 to my XScreenSaver list").arg(title));
-        m_xscreensaver->setChecked(true);
-        finishLayout->addWidget(m_xscreensaver);
-    }
     finishLayout->addStretch();
     finish->setFinalPage(true);
     setPage(FinishPage, finish);
@@ -118,6 +149,8 @@ void InstallerWizard::initializePage(int id)
     if (id == ProgressPage) {
         static_cast<GatedPage*>(page(ProgressPage))->setOpen(false);
         QTimer::singleShot(0, this, &InstallerWizard::runInstallation);
+    } else if (id == NotePage) {
+        m_usage->setText(usageNote(m_reader.info().appName, m_saverPath, m_xscreensaverState));
     } else if (id == FinishPage) {
         m_finishText->setText(QStringLiteral("Setup has finished installing %1 on your computer.\n\nThe screensaver is %2.\n\n"
                                              "Click Finish to exit Setup.")
@@ -127,15 +160,6 @@ void InstallerWizard::initializePage(int id)
 
 bool InstallerWizard::validateCurrentPage()
 {
-    if (currentId() == FinishPage && m_xscreensaver && m_xscreensaver->isChecked()) {
-        try {
-            addToXScreenSaver(m_folders, m_reader.info().appName, QDir::homePath());
-        } catch (const std::exception& e) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("The screensaver was installed, but it could not be added to your XScreenSaver list.\n%1")
-                                     .arg(QString::fromStdString(e.what())));
-        }
-    }
     return !m_installing && QWizard::validateCurrentPage();
 }
 
@@ -168,6 +192,17 @@ void InstallerWizard::runInstallation()
         return;
     }
     m_installing = false;
+    // Added now, so that the information page can say how to choose it.
+    if (m_xscreensaver && m_xscreensaver->isChecked()) {
+        try {
+            addToXScreenSaver(m_folders, m_reader.info().appName, QDir::homePath());
+            m_xscreensaverState = XScreenSaverState::Added;
+        } catch (const std::exception& e) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QStringLiteral("The screensaver was installed, but it could not be added to your XScreenSaver list.\n%1")
+                                     .arg(QString::fromStdString(e.what())));
+        }
+    }
     m_progress->setValue(1000);
     m_currentFile->setText(QStringLiteral("Installation complete."));
     static_cast<GatedPage*>(page(ProgressPage))->setOpen(true);

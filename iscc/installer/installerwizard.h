@@ -11,8 +11,16 @@ class QProgressBar;
 
 namespace gd::installer {
 
-// The installer's pages: welcome, progress, the after-install note and the
-// finish page (with the XScreenSaver offer where XScreenSaver is installed).
+// Where the installed saver stands with XScreenSaver.
+enum class XScreenSaverState { NotInstalled, NotAdded, Added };
+
+// The information page's words on using the saver on this computer: how to
+// choose it in XScreenSaver (or run it), and how to open its settings box.
+QString usageNote(const QString& title, const QString& saverPath, XScreenSaverState state);
+
+// The installer's pages: welcome (with the XScreenSaver offer where
+// XScreenSaver is installed), progress, information (the after-install note
+// and how to use the saver here) and finish.
 class InstallerWizard : public QWizard {
     Q_OBJECT
 public:
@@ -39,7 +47,9 @@ private:
     QProgressBar* m_progress = nullptr;
     QLabel* m_currentFile = nullptr;
     QLabel* m_finishText = nullptr;
+    QLabel* m_usage = nullptr;
     QCheckBox* m_xscreensaver = nullptr;
+    XScreenSaverState m_xscreensaverState = XScreenSaverState::NotInstalled;
 };
 
 } // namespace gd::installer

@@ -1,25 +1,19 @@
 #include "installer/librarycheck.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cstring>
+#include <dlfcn.h>
 #include <elf.h>
 
 namespace gd::installer {
 
 namespace {
 
-struct ElfFacts {
-    bool valid = false;
-    unsigned char elfClass = 0;
-    unsigned char data = 0;
-    quint16 machine = 0;
-    QByteArray interpreter;
-};
-
 template <typename Header, typename ProgramHeader>
-ElfFacts readElf(QFile& file, const QByteArray& start)
+ElfFacts readElf(QIODevice& file, const QByteArray& start)
 {
     ElfFacts facts;
     if (start.size() < qsizetype(sizeof(Header)))
@@ -52,13 +46,20 @@ ElfFacts readElf(QFile& file, const QByteArray& start)
     return facts;
 }
 
-// Only headers of this machine's byte order are read; another machine's
-// program is not a program for this one anyway.
-ElfFacts readElf(const QString& path)
+ElfFacts readElfFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    return gd::installer::readElf(file);
+}
+
+} // namespace
+
+// Only headers of this machine's byte order are read; another machine's
+// program is not a program for this one anyway.
+ElfFacts readElf(QIODevice& file)
+{
     const QByteArray start = file.read(sizeof(Elf64_Ehdr));
     if (start.size() < EI_NIDENT || !start.startsWith(ELFMAG))
         return {};
@@ -72,13 +73,11 @@ ElfFacts readElf(const QString& path)
     return {};
 }
 
-} // namespace
-
 LibraryCheck checkLibraries(const QString& path)
 {
     LibraryCheck check;
-    const ElfFacts self = readElf(QStringLiteral("/proc/self/exe"));
-    const ElfFacts program = readElf(path);
+    const ElfFacts self = readElfFile(QStringLiteral("/proc/self/exe"));
+    const ElfFacts program = readElfFile(path);
     if (!program.valid || !self.valid || program.elfClass != self.elfClass || program.machine != self.machine)
         return check;
     check.isProgram = true;
@@ -103,6 +102,32 @@ LibraryCheck checkLibraries(const QString& path)
             check.missing << QString::fromLocal8Bit(line.left(arrow).trimmed());
     }
     return check;
+}
+
+QStringList missingDesktopParts(const QByteArray& needs)
+{
+    QStringList parts;
+    QHash<QString, QStringList> missing;
+    for (const QByteArray& line : needs.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split('\t');
+        if (fields.size() != 2 || fields[0].isEmpty() || fields[0].contains('/'))
+            continue;
+        // Loading is the one faithful question: the loader's own search
+        // (cache, configured folders) decides, as it will for the saver.
+        void* handle = dlopen(fields[0].constData(), RTLD_LAZY | RTLD_LOCAL);
+        if (handle) {
+            dlclose(handle);
+            continue;
+        }
+        const QString part = QString::fromUtf8(fields[1]).trimmed();
+        if (!missing.contains(part))
+            parts << part;
+        missing[part] << QString::fromUtf8(fields[0]);
+    }
+    QStringList described;
+    for (const QString& part : parts)
+        described << QStringLiteral("%1 (%2)").arg(part, missing[part].join(QStringLiteral(", ")));
+    return described;
 }
 
 } // namespace gd::installer

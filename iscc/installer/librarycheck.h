@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -15,5 +17,24 @@ struct LibraryCheck {
 // and traced, never run: it must be an ELF program for this machine with a
 // program interpreter, or it is refused without calling the loader.
 LibraryCheck checkLibraries(const QString& path);
+
+// The parts of the desktop a bundled runtime needs and this machine lacks.
+// needs: the runtime's "needs.txt", one "soname<TAB>part" per line (the
+// desktop libraries its programs and plugins link). Each is asked of this
+// machine's loader as the saver would; the result names each missing part
+// once with its libraries, e.g. "GStreamer (libgstreamer-1.0.so.0)".
+QStringList missingDesktopParts(const QByteArray& needs);
+
+// What the check reads from a program's ELF headers.
+struct ElfFacts {
+    bool valid = false;       // an ELF program of this byte order with a program interpreter
+    unsigned char elfClass = 0;
+    unsigned char data = 0;
+    quint16 machine = 0;
+    QByteArray interpreter;   // not empty, no NUL in it, when valid
+};
+
+// Reads the headers of the file open in device; any bytes give facts.
+ElfFacts readElf(QIODevice& file);
 
 } // namespace gd::installer

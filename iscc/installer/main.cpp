@@ -6,20 +6,24 @@
 //                                        installs, prints the saver's path
 //   TITLE_setup.exe [--silent] --uninstall
 //   uninstall [--silent] --uninstall     (the installed uninstaller)
+//   TITLE_setup.exe --help               what each option does
 //
 // Exit status 0 on success, 1 on a refusal or failure (message on stderr,
 // or in a message box without --silent).
 
 #include "installer/installation.h"
+#include "installer/librarycheck.h"
 #include "installer/installerwizard.h"
 #include "installer/xscreensaverlist.h"
 #include "iscc/payload.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTextStream>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -35,6 +39,20 @@ struct Options {
 };
 
 const QString Caption = QStringLiteral("Screensaver Setup");
+
+void printUsage(QTextStream& out, const char* program)
+{
+    const char* slash = strrchr(program, '/');
+    const char* name = slash ? slash + 1 : program;
+    out << "Usage: " << name << " [--silent] [--xscreensaver] [--uninstall]\n"
+        << "Installs the screensaver it carries for you alone, without administrator rights, below\n"
+        << "${XDG_DATA_HOME:-~/.local/share}/glimmerdeck. Without options it shows its pages.\n"
+        << "\n"
+        << "  --silent        install without a window and print the installed screensaver's path\n"
+        << "  --xscreensaver  with --silent: also add the screensaver to your XScreenSaver list\n"
+        << "  --uninstall     remove the installed screensaver and its files (--silent: without asking)\n"
+        << "  -h, --help      show this help and exit\n";
+}
 
 void report(const Options& options, const QString& message, bool error = true)
 {
@@ -81,12 +99,41 @@ int runUninstall(const Options& options, QFile& self, const InstallFolders& fold
     }
 }
 
+// The desktop parts the payload's runtime needs and this machine lacks,
+// found before anything is written.
+QStringList missingParts(const iscc::PayloadReader& reader)
+{
+    const QString needsPath = QStringLiteral("sys/") + reader.info().appName + QStringLiteral("/runtime/needs.txt");
+    for (const iscc::PayloadFile& file : reader.info().files) {
+        if (file.path != needsPath || file.size > 1024 * 1024)
+            continue;
+        QBuffer needs;
+        needs.open(QIODevice::ReadWrite);
+        reader.extract(file, needs);
+        return missingDesktopParts(needs.data());
+    }
+    return {};
+}
+
 int runInstall(const Options& options, QFile& self, const InstallFolders& folders)
 {
     std::optional<iscc::PayloadReader> reader;
     try {
         reader.emplace(self);
     } catch (const iscc::DamagedPayload& e) {
+        report(options, QStringLiteral("The installer is damaged and cannot be used: %1.\nPlease get a new copy of it.")
+                            .arg(QString::fromStdString(e.what())));
+        return 1;
+    }
+    try {
+        if (const QStringList missing = missingParts(*reader); !missing.isEmpty()) {
+            report(options, QStringLiteral("%1 cannot run on this computer: it needs %2, which this desktop does not have.\n"
+                                           "Install it with your system's package manager, then run this installer again. "
+                                           "Nothing was installed.")
+                                .arg(reader->info().appName, missing.join(QStringLiteral(", "))));
+            return 1;
+        }
+    } catch (const std::exception& e) {
         report(options, QStringLiteral("The installer is damaged and cannot be used: %1.\nPlease get a new copy of it.")
                             .arg(QString::fromStdString(e.what())));
         return 1;
@@ -126,8 +173,13 @@ int main(int argc, char* argv[])
             options.uninstall = true;
         else if (argument == "--xscreensaver")
             options.xscreensaver = true;
-        else {
-            QTextStream(stderr) << "Usage: " << argv[0] << " [--silent] [--uninstall] [--xscreensaver]\n";
+        else if (argument == "--help" || argument == "-h") {
+            QTextStream out(stdout);
+            printUsage(out, argv[0]);
+            return 0;
+        } else {
+            QTextStream err(stderr);
+            printUsage(err, argv[0]);
             return 1;
         }
     }
@@ -137,7 +189,14 @@ int main(int argc, char* argv[])
     else
         app = std::make_unique<QApplication>(argc, argv);
 
-    QFile self(QCoreApplication::applicationFilePath());
+    // Started by the first stage from a temporary copy of the runtime, the
+    // program's own file is not the installer: the first stage names it.
+    QString selfPath = QCoreApplication::applicationFilePath();
+    if (const QString setupFile = qEnvironmentVariable("GD_SETUP_FILE"); !setupFile.isEmpty()) {
+        selfPath = setupFile;
+        qunsetenv("GD_SETUP_FILE");
+    }
+    QFile self(selfPath);
     if (!self.open(QIODevice::ReadOnly)) {
         report(options, QStringLiteral("Cannot read the installer file %1.").arg(self.fileName()));
         return 1;

@@ -6,6 +6,7 @@
 #include "project/installedproject.h"
 #include "project/projectdocument.h"
 #include "project/projectfile.h"
+#include "project/saverkind.h"
 #include "project/saversettingsfile.h"
 
 #include <QGuiApplication>
@@ -24,7 +25,7 @@ std::optional<PendingSlide> startFirstSlideDecode(const QStringList& arguments, 
     if (!SaverSettingsFile::read(joinPath(folders.DataFolder, QString::fromLatin1(SaverSettingsFile::FileName)),
                                  settings)
              .ok
-        || settings.Kind != QLatin1String("1"))
+        || saverKindFromSettingsDigit(settings.Kind) != SaverKind::SlideShow)
         return std::nullopt;
     ProjectDocument document;
     if (!ProjectFile::read(joinPath(folders.DataFolder, QStringLiteral("info.dat")), document).ok

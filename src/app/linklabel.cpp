@@ -8,7 +8,6 @@ namespace gd {
 
 LinkLabel::LinkLabel(const QString& scheme, QWidget* parent) : QLabel(parent), m_scheme(scheme)
 {
-    setCursor(Qt::PointingHandCursor);
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
@@ -16,6 +15,16 @@ LinkLabel::LinkLabel(const QString& scheme, QWidget* parent) : QLabel(parent), m
     linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     setPalette(linkPalette);
     setTextFormat(Qt::PlainText);
+}
+
+void LinkLabel::setLinkText(const QString& text)
+{
+    setText(text);
+    if (holdsAddress())
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    adjustSize();
 }
 
 QString LinkLabel::addressFor(const QString& text, const QString& scheme)
@@ -31,7 +40,12 @@ QString LinkLabel::addressFor(const QString& text, const QString& scheme)
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton || !holdsAddress())
+        return;
+    // On the text only: the label may be wider than what it shows.
+    const int textWidth = fontMetrics().horizontalAdvance(text()) + 2 * margin() + contentsMargins().left();
+    const QPoint at = event->position().toPoint();
+    if (!rect().contains(at) || at.x() > textWidth)
         return;
     const QString target = address();
     Shell::instance().open(target);

@@ -38,6 +38,7 @@
 #include "project/choicelists.h"
 #include "sceneeditor/sceneeditordialog.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -241,15 +242,20 @@ void TForm1::createMenus()
         return [name, command] { runGuarded(name, command); };
     };
 
+    // The shortcuts every desktop program has; the menus' texts stay as designed.
     QMenu* project = bar->addMenu(QStringLiteral("Project"));
-    project->addAction(QStringLiteral("New"), this, guarded("New", [this] { m_commands.newProject(); }));
+    project->addAction(QStringLiteral("New"), this, guarded("New", [this] { m_commands.newProject(); }))
+        ->setShortcut(QKeySequence::New);
     project->addSeparator();
-    project->addAction(QStringLiteral("Open"), this, guarded("Open", [this] { m_commands.open(); }));
+    project->addAction(QStringLiteral("Open"), this, guarded("Open", [this] { m_commands.open(); }))
+        ->setShortcut(QKeySequence::Open);
     project->addSeparator();
-    project->addAction(QStringLiteral("Save"), this, guarded("Save", [this] { m_commands.save(); }));
-    project->addAction(QStringLiteral("Save as..."), this, guarded("Save as", [this] { m_commands.saveAs(); }));
+    project->addAction(QStringLiteral("Save"), this, guarded("Save", [this] { m_commands.save(); }))
+        ->setShortcut(QKeySequence::Save);
+    project->addAction(QStringLiteral("Save as..."), this, guarded("Save as", [this] { m_commands.saveAs(); }))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     project->addSeparator();
-    project->addAction(QStringLiteral("Exit"), this, &QWidget::close);
+    project->addAction(QStringLiteral("Exit"), this, &QWidget::close)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* mode = bar->addMenu(QStringLiteral("Mode"));
     mode->addAction(QStringLiteral("Slide show"), this, page(EditorPage::SlideShow));
@@ -284,18 +290,28 @@ void TForm1::createMenus()
                      }));
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
-    help->addAction(QStringLiteral("Help content"), this, guarded("Help", [this] { helpContentCommand(); }));
-    help->addAction(QStringLiteral("Support"), this, [] {
-        Shell::instance().open(QString::fromLatin1(MakerAddresses::SupportPage));
-    });
+    help->addAction(QStringLiteral("Help content"), this, guarded("Help", [this] { helpContentCommand(); }))
+        ->setShortcut(QKeySequence(Qt::Key_F1));
+    help->addAction(QStringLiteral("Support"), this,
+                    guarded("Support", [this] { openAddress(QString::fromLatin1(MakerAddresses::SupportPage)); }));
     help->addSeparator();
-    help->addAction(QStringLiteral("Home page"), this, [] {
-        Shell::instance().open(QString::fromLatin1(MakerAddresses::HomePage));
-    });
+    help->addAction(QStringLiteral("Home page"), this,
+                    guarded("Home page", [this] { openAddress(QString::fromLatin1(MakerAddresses::HomePage)); }));
 }
 
 void TForm1::createModeButtons(QWidget* client)
 {
+    // F5 is Preview, as the large button; no menu entry shows it.
+    auto* previewKey = new QAction(this);
+    previewKey->setObjectName(QStringLiteral("previewShortcut"));
+    previewKey->setShortcut(QKeySequence(Qt::Key_F5));
+    previewKey->setShortcutContext(Qt::WindowShortcut);
+    connect(previewKey, &QAction::triggered, this, [this] {
+        if (m_runMode == RunMode::Editor && m_previewButton->isVisible())
+            m_previewButton->click();
+    });
+    addAction(previewKey);
+
     // The button of the active page stays down.
     m_modeGroup = new QButtonGroup(this);
     m_modeGroup->setExclusive(true);
@@ -400,14 +416,12 @@ void TForm1::prepareInstalledSaver()
         // its settings both exit rules count as on.
         m_saverValues.exitOnMouse = m_saverValues.exitOnKey = true;
         m_unconfiguredSaverWatch = std::make_unique<ShowEndWatch>(*this);
-        m_unconfiguredSaverWatch->start(showEndRules(EditorPage::SlideShow, saverHost(m_saverValues)),
+        m_unconfiguredSaverWatch->start(showEndRules(SaverKind::SlideShow, saverHost(m_saverValues)),
                                         [this](ShowEnd) { requestHostClose(this); });
         return;
     }
-    static const QStringList kinds{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                   QStringLiteral("4")};
-    if (const int kind = int(kinds.indexOf(settings.Kind)); kind >= 0)
-        selectPage(EditorPage(kind));
+    if (const std::optional<SaverKind> kind = saverKindFromSettingsDigit(settings.Kind))
+        selectPage(editorPageOf(*kind));
     if (m_runMode == RunMode::Preview)
         Application::setTitle(settings.Title);
     m_saverValues.exitOnMouse = settings.ExitOnMouse;
@@ -524,18 +538,37 @@ void TForm1::buildCommand()
         if (auto* page = qobject_cast<DocumentPage*>(m_pages->widget(i)))
             page->stopTryOut();
     }
-    if (activePage() == EditorPage::Music) {
+    const std::optional<SaverKind> kind = saverKindOf(activePage());
+    if (!kind) {
         UserDialogs::instance().warning(this, {QStringLiteral("Select screensaver mode at first")});
         return;
     }
-    // Pages 0-3 are the kinds 1-4.
-    const auto kind = SaverKind(int(activePage()) + 1);
-    if (const QStringList warning = missingContentWarning(kind, m_document); !warning.isEmpty()) {
+    if (const QStringList warning = missingContentWarning(*kind, m_document); !warning.isEmpty()) {
         UserDialogs::instance().warning(this, warning);
         return;
     }
-    if (m_distributionDialog)
-        m_distributionDialog->runBuild(this, kind, m_document, m_commands);
+    if (!m_distributionDialog)
+        return;
+    const ProjectDocument before = m_document;
+    m_distributionDialog->runBuild(this, *kind, m_document, m_commands);
+    pagesFollowBuild(before);
+}
+
+// A 3D, Flash or video build empties the slides before its Save: the pages
+// must list what the document now holds, or the slide page's commands would
+// index a list that is no longer there.
+void TForm1::pagesFollowBuild(const ProjectDocument& before)
+{
+    if (m_document == before)
+        return;
+    ProjectDocument otherFields = m_document;
+    otherFields.Slides = before.Slides;
+    if (otherFields != before) {
+        documentReplaced();
+        return;
+    }
+    m_player->forgetDecodedAhead();
+    m_slideShowPage->documentReplaced();
 }
 
 void TForm1::helpContentCommand()
@@ -543,10 +576,27 @@ void TForm1::helpContentCommand()
     // The folder as the system reports it, case kept.
     const QString folder = QCoreApplication::applicationDirPath();
     const QString helpFile = joinPath(folder, QStringLiteral("help.chm"));
-    if (QFileInfo::exists(helpFile))
-        Shell::instance().open(helpFile, {}, folder);
-    else
-        Shell::instance().open(QString::fromLatin1(MakerAddresses::OnlineTutorial));
+    if (QFileInfo::exists(helpFile)) {
+        if (!Shell::instance().open(helpFile, {}, folder))
+            tellToOpenByHand(QDir::toNativeSeparators(helpFile));
+        return;
+    }
+    openAddress(QString::fromLatin1(MakerAddresses::OnlineTutorial));
+}
+
+void TForm1::openAddress(const QString& address)
+{
+    if (!Shell::instance().open(address))
+        tellToOpenByHand(address);
+}
+
+// No browser or viewer could take it (none installed, say): the user still
+// learns where the help is.
+void TForm1::tellToOpenByHand(const QString& target)
+{
+    UserDialogs::instance().information(
+        this, {QStringLiteral("No program could be started to show it."), QStringLiteral("Please open by hand:"),
+               target});
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -579,6 +629,14 @@ void TForm1::focusActivePageList()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // Exit, Ctrl+Q, " Shut down" and the title bar's close box all come here.
+    bool keep = false;
+    if (m_runMode == RunMode::Editor)
+        runGuarded("Close", [&] { keep = !m_commands.keepOrSaveChanges(); });
+    if (keep) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         emit closed();
@@ -628,7 +686,10 @@ void TForm1::resumeSlideShow()
     if (const std::optional<QColor> colour = StringToColor(m_document.BackgroundColour))
         m_slideSurface->setBackgroundColor(*colour);
     m_slideSurface->setEnabled(true);
-    m_player->startTimer();
+    // The installed saver starts its timer itself, only once its project
+    // has loaded (a broken one leaves it stopped).
+    if (m_runMode == RunMode::Editor)
+        m_player->startTimer();
 }
 
 void TForm1::documentReplaced()
@@ -664,12 +725,35 @@ void TForm1::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    runGuarded("Open", [&] { m_commands.openFile(project); });
+    runGuarded("Open", [&] {
+        if (m_commands.keepOrSaveChanges())
+            m_commands.openFile(project);
+    });
 }
 
 void TForm1::setWindowTitle(const QString& title)
 {
     QMainWindow::setWindowTitle(title);
+}
+
+void TForm1::reportOpenFailure(const QString&, const QStringList& lines)
+{
+    // The installed saver has no one to tell; its show simply does not start.
+    if (m_runMode == RunMode::Editor)
+        UserDialogs::instance().warning(this, lines);
+}
+
+ProjectCommandsHost::SaveChoice TForm1::askSaveChanges(const QString& name)
+{
+    switch (UserDialogs::instance().askSaveChanges(this, name)) {
+    case UserDialogs::SaveChanges::Save:
+        return SaveChoice::Save;
+    case UserDialogs::SaveChanges::Discard:
+        return SaveChoice::Discard;
+    case UserDialogs::SaveChanges::Cancel:
+        break;
+    }
+    return SaveChoice::Cancel;
 }
 
 void TForm1::reportSaveFailure(const QString& path, const QString& reason)

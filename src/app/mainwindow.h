@@ -5,7 +5,7 @@
 #include "platform/saverhost.h"
 #include "playback/saversurface.h"
 #include "playback/slidedecoder.h"
-#include "project/editorpage.h"
+#include "project/saverkind.h"
 #include "project/projectcommands.h"
 #include "project/projectdocument.h"
 
@@ -98,6 +98,8 @@ public:
     void testCustomScene();
     void buildCommand();
     void helpContentCommand();
+    // A web address in the browser; without one, a box gives the address.
+    void openAddress(const QString& address);
 
     static constexpr QSize EditorClientSize{607, 409};
     static const QColor WindowColour;
@@ -123,6 +125,8 @@ private:
     void documentReplaced() override;
     void setWindowTitle(const QString& title) override;
     void reportSaveFailure(const QString& path, const QString& reason) override;
+    void reportOpenFailure(const QString& path, const QStringList& lines) override;
+    SaveChoice askSaveChanges(const QString& name) override;
 
     void createComponents();
     void createSlidePanel(QWidget* client);
@@ -137,6 +141,8 @@ private:
     void hideEditorElements();
     void becomeSettingsBox();
     void focusActivePageList();
+    void pagesFollowBuild(const ProjectDocument& before);
+    void tellToOpenByHand(const QString& target);
 
     RunMode m_runMode = RunMode::Editor;
     QString m_launchSwitch;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace gd {
 
@@ -19,6 +20,12 @@ RunMode runModeFrom(const QString& launchSwitch);
 bool isEditorSwitch(const QString& launchSwitch);
 
 const char* runModeName(RunMode mode);
+
+// "--help", "-h" or "--version" as the first argument: what to print before
+// ending with status 0 (usage with the version, or the version alone), so
+// that no window opens. Nothing for every other command line. programName is
+// the executable's file name ("glimmerdeck", "TITLE.scr").
+std::optional<QString> commandLineInformation(const QStringList& arguments, const QString& programName);
 
 // "glimmerdeck PATH.gld", as a file manager starts it: the first argument
 // when it ends in ".gld" (any case) and names an existing file; empty

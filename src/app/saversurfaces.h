@@ -1,7 +1,7 @@
 #pragma once
 
 #include "playback/saversurface.h"
-#include "project/editorpage.h"
+#include "project/saverkind.h"
 
 #include <memory>
 

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -51,23 +52,30 @@ SettingsBox::SettingsBox(const QString& settingsPath, QWidget* parent)
     titleFont.setPixelSize(16);
     m_title->setFont(titleFont);
     m_title->setAlignment(Qt::AlignCenter);
+    // The title and the publisher are the author's text, never markup.
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setGeometry(0, 0, PanelSize.width(), 41);
 
+    // Three rows at one pitch, below the group's frame line (the designed
+    // offsets put the first row on the frame in this style).
     auto* about = new QGroupBox(QStringLiteral("About"), this);
     about->setGeometry(17, 36, 299, 106);
-    caption(QStringLiteral("Publisher:"), about, 21);
-    m_publisher = placedLabel(QStringLiteral("Your or your company name"), about, {72, 21});
-    m_webSiteCaption = caption(QStringLiteral("Web-site:"), about, 45);
+    constexpr int kRows[] = {26, 49, 72};
+    const int textWidth = about->width() - 72 - 8;
+    caption(QStringLiteral("Publisher:"), about, kRows[0]);
+    m_publisher = placedLabel(QStringLiteral("Your or your company name"), about, {72, kRows[0]});
+    m_publisher->setTextFormat(Qt::PlainText);
+    m_publisher->setFixedWidth(textWidth);
+    m_webSiteCaption = caption(QStringLiteral("Web-site:"), about, kRows[1]);
     m_webSite = new LinkLabel(QStringLiteral("http://"), about);
-    m_webSite->setText(QStringLiteral("www.your-web-site.com"));
-    place(m_webSite, {72, 45});
-    m_emailCaption = caption(QStringLiteral("E-mail:"), about, 72);
+    m_webSite->move(72, kRows[1]);
+    m_webSite->setMaximumWidth(textWidth);
+    m_webSite->setLinkText(QStringLiteral("www.your-web-site.com"));
+    m_emailCaption = caption(QStringLiteral("E-mail:"), about, kRows[2]);
     m_email = new LinkLabel(QStringLiteral("mailto:"), about);
-    m_email->setText(QStringLiteral("you@your-web-site.com"));
-    place(m_email, {72, 72});
-    for (QLabel* text : {static_cast<QLabel*>(m_publisher), static_cast<QLabel*>(m_webSite),
-                         static_cast<QLabel*>(m_email)})
-        text->setFixedWidth(about->width() - 72 - 8);
+    m_email->move(72, kRows[2]);
+    m_email->setMaximumWidth(textWidth);
+    m_email->setLinkText(QStringLiteral("you@your-web-site.com"));
 
     auto* settings = new QGroupBox(QStringLiteral("Settings"), this);
     settings->setGeometry(16, 150, 299, 106);
@@ -88,6 +96,18 @@ SettingsBox::SettingsBox(const QString& settingsPath, QWidget* parent)
 
     connect(m_ok, &QPushButton::clicked, this, [this] { runGuarded("settings OK", [this] { okClicked(); }); });
     connect(m_cancel, &QPushButton::clicked, this, &SettingsBox::finished);
+    m_ok->setFocus();
+}
+
+// As a dialog: Escape is Cancel; Enter is OK, or Cancel when Cancel has the focus.
+void SettingsBox::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape: m_cancel->click(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: (focusWidget() == m_cancel ? m_cancel : m_ok)->click(); return;
+    default: QWidget::keyPressEvent(event);
+    }
 }
 
 bool SettingsBox::load()
@@ -96,9 +116,9 @@ bool SettingsBox::load()
     if (!SaverSettingsFile::read(m_path, settings).ok)
         return false;
     m_publisher->setText(settings.Publisher);
-    m_webSite->setText(settings.WebSite);
+    m_webSite->setLinkText(settings.WebSite);
     m_webSiteCaption->setVisible(!settings.WebSite.isEmpty());
-    m_email->setText(settings.EMail);
+    m_email->setLinkText(settings.EMail);
     m_emailCaption->setVisible(!settings.EMail.isEmpty());
     m_title->setText(settings.Title);
     emit titleLoaded(settings.Title);

@@ -44,6 +44,9 @@ signals:
     // The saver's title as read; the application title follows it.
     void titleLoaded(const QString& title);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void okClicked();
     SaverSettings shownSettings(const QString& kind) const;

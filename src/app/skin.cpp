@@ -1,14 +1,89 @@
 #include "app/skin.h"
 
 #include <QApplication>
+#include <QIconEngine>
 #include <QPalette>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace gd {
 
+namespace {
+
+// A standard icon of the style, read when it is first drawn. The style's
+// icons are picture files in several sizes, all decoded when an icon is made,
+// and the first decode looks for every image format plugin; most of those
+// icons (the menu bar's overflow arrow, the buttons of pages not open) are
+// never drawn in a session.
+class LazyStandardIconEngine final : public QIconEngine {
+public:
+    LazyStandardIconEngine(QStyle* style, QStyle::StandardPixmap which, const QWidget* widget)
+        : m_style(style), m_which(which), m_widget(const_cast<QWidget*>(widget))
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return m_read && m_icon.isNull(); }
+    QString key() const override { return QStringLiteral("gd_lazy_standard_icon"); }
+    QIconEngine* clone() const override { return new LazyStandardIconEngine(m_style, m_which, m_widget); }
+
+private:
+    const QIcon& icon()
+    {
+        if (!m_read) {
+            m_read = true;
+            QStyle* style = m_style ? m_style.data() : QApplication::style();
+            m_icon = style->standardIcon(m_which, nullptr, m_widget);
+        }
+        return m_icon;
+    }
+
+    QPointer<QStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    QPointer<QWidget> m_widget;
+    QIcon m_icon;
+    bool m_read = false;
+};
+
+// Fusion, with its standard icons read when first drawn.
+class SkinStyle final : public QProxyStyle {
+public:
+    SkinStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (option) // drawn for a particular state: no reason to wait
+            return QProxyStyle::standardIcon(which, option, widget);
+        return QIcon(new LazyStandardIconEngine(baseStyle(), which, widget));
+    }
+};
+
+} // namespace
+
 void applySkin()
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new SkinStyle);
     QPalette palette;
     const QColor window(234, 233, 215);
     palette.setColor(QPalette::Window, window);

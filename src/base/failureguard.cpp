@@ -1,5 +1,5 @@
 #include "base/failureguard.h"
 
 namespace gd {
-Q_LOGGING_CATEGORY(lcFailure, "gd.failure", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcFailure, "glimmerdeck.failure", QtWarningMsg)
 } // namespace gd

@@ -5,11 +5,11 @@
 
 namespace gd {
 
-// Off by default; QT_LOGGING_RULES="gd.failure=true" shows what was discarded.
+// Off by default; QT_LOGGING_RULES="glimmerdeck.failure=true" shows what was discarded.
 Q_DECLARE_LOGGING_CATEGORY(lcFailure)
 
 // Runs one handler. A failure that escapes it is discarded (recorded in the
-// gd.failure category): it ends this handler only, and the caller goes on.
+// glimmerdeck.failure category): it ends this handler only, and the caller goes on.
 // Returns false when the handler failed.
 template <typename Handler>
 bool runGuarded(const char* where, Handler&& handler) noexcept

@@ -7,6 +7,7 @@
 #include "platform/userdialogs.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace gd {
 
@@ -55,9 +57,16 @@ TForm10::TForm10(TForm9* distributionDialog, QWidget* parent) : QDialog(parent)
     m_ok->setDefault(true);
     m_ok->setEnabled(false);
     buttons->addWidget(m_ok);
+    // Only while the build runs: ends the compiler and removes what it made.
+    m_cancel = new QPushButton(QStringLiteral(" Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelBuild"));
+    m_cancel->setAutoDefault(false);
+    m_cancel->setEnabled(false);
+    buttons->addWidget(m_cancel);
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, [this] { runGuarded("TForm10 OK", [this] { abcPicBtn3vvClick(); }); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { runGuarded("TForm10 Cancel", [this] { cancelBuild(); }); });
 
     connect(&m_builder, &PackageBuilder::progressChanged, m_progressBar, &QProgressBar::setValue);
     connect(&m_builder, &PackageBuilder::succeeded, this, [this] { buildSucceeded(); });
@@ -99,20 +108,40 @@ void TForm10::showEvent(QShowEvent* event)
 void TForm10::FormShow()
 {
     m_progressBar->setValue(0);
-    if (m_document)
-        m_builder.start(m_plan, *m_document);
+    if (!m_document)
+        return;
+    m_cancel->setEnabled(true);
+    m_builder.start(m_plan, *m_document);
+}
+
+void TForm10::cancelBuild()
+{
+    if (!m_builder.isRunning())
+        return;
+    m_cancelling = true;
+    m_builder.cancel();
 }
 
 void TForm10::buildSucceeded()
 {
     m_succeeded = true;
+    m_cancel->setEnabled(false);
     setWindowTitle(QString::fromLatin1(DoneCaption));
+    m_message->setText(QStringLiteral("The installer: %1").arg(QDir::toNativeSeparators(m_plan.InstallerPath)));
+    m_message->show();
     m_ok->setEnabled(true);
     m_ok->setFocus();
 }
 
 void TForm10::buildFailed(const QStringList& message)
 {
+    m_cancel->setEnabled(false);
+    if (std::exchange(m_cancelling, false)) {
+        // The user asked for it: nothing to explain, the window closes.
+        FormCloseQuery();
+        done(QDialog::Rejected);
+        return;
+    }
     setWindowTitle(QString::fromLatin1(FailedCaption));
     m_message->setText(message.join(QLatin1Char('\n')));
     m_message->show();
@@ -130,10 +159,13 @@ void TForm10::abcPicBtn3vvClick()
         const bool install = UserDialogs::instance().question(
             m_mainWindow, {QStringLiteral("Screensaver successfully distributed."),
                    QStringLiteral("Do you want install to your computer?")});
-        if (install)
-            Shell::instance().open(m_plan.InstallerPath, {}, m_plan.OutputFolder);
-        else
-            Shell::instance().explore(m_plan.OutputFolder);
+        const bool opened = install ? Shell::instance().open(m_plan.InstallerPath, {}, m_plan.OutputFolder)
+                                    : Shell::instance().explore(m_plan.OutputFolder);
+        // No file manager (or the installer would not start): say where it is.
+        if (!opened)
+            UserDialogs::instance().information(
+                m_mainWindow, {QStringLiteral("The installer is in the folder:"),
+                               QDir::toNativeSeparators(m_plan.OutputFolder)});
     }
     done(QDialog::Accepted);
 }

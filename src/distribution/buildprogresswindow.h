@@ -36,6 +36,8 @@ public:
     int progress() const;
 
     void abcPicBtn3vvClick(); // " OK"
+    // " Cancel", while the build runs: the build ends, the window closes.
+    void cancelBuild();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -52,11 +54,13 @@ private:
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_message = nullptr;
     QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
     StagingPlan m_plan;
     const ProjectDocument* m_document = nullptr;
     QWidget* m_mainWindow = nullptr;
     bool m_pendingBuild = false;
     bool m_succeeded = false;
+    bool m_cancelling = false;
 };
 
 } // namespace gd

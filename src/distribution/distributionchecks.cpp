@@ -1,8 +1,13 @@
 #include "distribution/distributionchecks.h"
 
 #include "base/folders.h"
+#include "project/engineparameterfile.h"
 #include "project/projectcommands.h"
 
+#include "distribution/installerscript.h"
+#include "project/saversettingsfile.h"
+
+#include <QFileInfo>
 #include <QHash>
 
 namespace gd {
@@ -29,34 +34,23 @@ constexpr int kMaxTitleBytes = 200;
 
 } // namespace
 
-QString kindDigit(SaverKind kind)
-{
-    return QString::number(int(kind));
-}
-
 QStringList missingContentWarning(SaverKind kind, const ProjectDocument& document)
 {
+    if (holdsWhatKindNeeds(kind, document))
+        return {};
     switch (kind) {
     case SaverKind::SlideShow:
-        if (document.Slides.isEmpty())
-            return {QStringLiteral("You have no slides in your project."),
-                    QStringLiteral("Please add pictures/photos to make screensaver")};
-        break;
+        return {QStringLiteral("You have no slides in your project."),
+                QStringLiteral("Please add pictures/photos to make screensaver")};
     case SaverKind::Scene3D:
-        if (document.Textures.isEmpty())
-            return {QStringLiteral("You have no textures in your project."),
-                    QStringLiteral("Please add bmp pictures/photos to make screensaver")};
-        break;
+        return {QStringLiteral("You have no textures in your project."),
+                QStringLiteral("Please add bmp pictures/photos to make screensaver")};
     case SaverKind::FlashMovie:
-        if (document.FlashMovie.isEmpty())
-            return {QStringLiteral("You have no shockwave file (swf) in your project."),
-                    QStringLiteral("Please open Flash Shockwave File to make screensaver")};
-        break;
+        return {QStringLiteral("You have no shockwave file (swf) in your project."),
+                QStringLiteral("Please open Flash Shockwave File to make screensaver")};
     case SaverKind::VideoMovie:
-        if (document.VideoFile.isEmpty())
-            return {QStringLiteral("You have no video file (avi) in your project."),
-                    QStringLiteral("Please open a small video file to make screensaver")};
-        break;
+        return {QStringLiteral("You have no video file (avi) in your project."),
+                QStringLiteral("Please open a small video file to make screensaver")};
     }
     return {};
 }
@@ -92,8 +86,7 @@ CreateCheck checkCreate(SaverKind kind, const ProjectDocument& document, const D
                     {QStringLiteral("The author/company, web-site and e-mail cannot hold line breaks or other "
                                     "control characters.")}};
     }
-    if ((kind == SaverKind::SlideShow && document.Slides.isEmpty())
-        || (kind == SaverKind::Scene3D && document.Textures.isEmpty()))
+    if (playsPictures(kind) && !holdsWhatKindNeeds(kind, document))
         return {CreateCheck::CloseDialog, {QStringLiteral("You have no pictures in your project. Please add.")}};
     return {};
 }
@@ -101,16 +94,26 @@ CreateCheck checkCreate(SaverKind kind, const ProjectDocument& document, const D
 QStringList sameFileNameWarnings(SaverKind kind, const ProjectDocument& document)
 {
     // The files that staging copies flat into the package folder, in copy order.
-    QStringList staged;
-    if (kind == SaverKind::SlideShow)
-        staged << document.Slides;
-    staged << document.MusicFiles;
-    if (kind == SaverKind::FlashMovie && !document.FlashMovie.isEmpty())
-        staged << document.FlashMovie.section(QLatin1Char('\n'), 0, 0);
-    if (kind == SaverKind::VideoMovie && !document.VideoFile.isEmpty())
-        staged << document.VideoFile.section(QLatin1Char('\n'), 0, 0);
+    const QStringList staged = packagedMediaFiles(kind, document);
+
+    // What the package installs into the DataFolder beside the media.
+    QStringList ownNames{QStringLiteral("info.dat"), QString::fromLatin1(SaverSettingsFile::FileName)};
+    if (kind == SaverKind::Scene3D)
+        ownNames << QString::fromLatin1(EngineParameterFile::FileName) << QStringLiteral("vantor.exe")
+                 << QString::fromLatin1(EngineParameterFile::TextureFolderName) << QString::fromLatin1(ProfilesFolderName)
+                 << QString::fromLatin1(TexturesFolderName);
+    if (kind == SaverKind::FlashMovie)
+        ownNames << QString::fromLatin1(FlashPlayerFolderName);
 
     QStringList warnings;
+    for (const QString& path : staged) {
+        const QString name = fileNamePart(path);
+        const QString line = QStringLiteral("%1 is named like the screensaver's own file %2; the installed "
+                                            "screensaver would lose it.")
+                                 .arg(path, name);
+        if (ownNames.contains(name, Qt::CaseInsensitive) && !warnings.contains(line))
+            warnings << line;
+    }
     QHash<QString, QString> firstByName;
     for (const QString& path : staged) {
         const QString name = fileNamePart(path);
@@ -129,6 +132,37 @@ QStringList sameFileNameWarnings(SaverKind kind, const ProjectDocument& document
             warnings << line;
     }
     return warnings;
+}
+
+QStringList missingMediaFiles(SaverKind kind, const ProjectDocument& document)
+{
+    QStringList media;
+    if (kind == SaverKind::SlideShow)
+        media << document.Slides;
+    if (kind == SaverKind::Scene3D)
+        media << document.Textures;
+    if (kind == SaverKind::FlashMovie)
+        media << document.FlashMovie.section(QLatin1Char('\n'), 0, 0);
+    if (kind == SaverKind::VideoMovie)
+        media << document.VideoFile.section(QLatin1Char('\n'), 0, 0);
+    media << document.MusicFiles;
+    QStringList missing;
+    for (const QString& path : media)
+        if (!path.isEmpty() && !QFileInfo(path).isFile() && !missing.contains(path))
+            missing << path;
+    return missing;
+}
+
+QStringList listingQuestion(const QString& head, const QStringList& items, const QString& question, int maxListed)
+{
+    QStringList lines;
+    if (!head.isEmpty())
+        lines << head;
+    lines << items.mid(0, maxListed);
+    if (items.size() > maxListed)
+        lines << QStringLiteral("and %1 more").arg(items.size() - maxListed);
+    lines << question;
+    return lines;
 }
 
 bool saveForBuild(SaverKind kind, ProjectDocument& document, ProjectCommands& commands, const QString& title)

@@ -29,8 +29,21 @@ CreateCheck checkCreate(SaverKind kind, const ProjectDocument& document, const D
 QStringList titleRefusal(const QString& title);
 
 // One line per pair of staged files that would land on one file name in the
-// package folder ("A and B have the same file name; ..."); empty when none.
+// package folder ("A and B have the same file name; ..."), and one per
+// medium named like a file the package itself installs beside it
+// ("info.dat", "info2.dat", the 3D engine's or the Flash player's files);
+// empty when none.
 QStringList sameFileNameWarnings(SaverKind kind, const ProjectDocument& document);
+
+// The media of the kind that do not exist (slides, textures, the movie or the
+// video, and the music), in project order, each once. A saver built without
+// them shows a black screen where they should be.
+QStringList missingMediaFiles(SaverKind kind, const ProjectDocument& document);
+
+// A question that lists files: the head line (none when empty), at most
+// maxListed items and "and N more", then the question itself.
+QStringList listingQuestion(const QString& head, const QStringList& items, const QString& question,
+                            int maxListed = 10);
 
 // The steps of " Create!" after the checks: slides emptied for other kinds,
 // a never-saved project named title + ".gld" in the working folder, then

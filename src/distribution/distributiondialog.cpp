@@ -121,9 +121,16 @@ void TForm9::abcPicBtn6Click()
         reject();
         return;
     }
+    // Media that are gone would leave the saver black where they should be.
+    if (const QStringList missing = missingMediaFiles(m_kind, *m_document); !missing.isEmpty()) {
+        if (!UserDialogs::instance().question(
+                this, listingQuestion(QStringLiteral("These files of the project no longer exist:"), missing,
+                                      QStringLiteral("The screensaver will not show them. Build anyway?"))))
+            return;
+    }
     // Files that would land on one name in the package: go on or go back.
     if (const QStringList clashes = sameFileNameWarnings(m_kind, *m_document); !clashes.isEmpty()) {
-        if (!UserDialogs::instance().question(this, clashes))
+        if (!UserDialogs::instance().question(this, listingQuestion({}, clashes, QStringLiteral("Build anyway?"))))
             return;
     }
     if (!saveForBuild(m_kind, *m_document, *m_commands, typed.Title))

@@ -1,14 +1,10 @@
 #pragma once
 
+#include "project/saverkind.h"
+
 #include <QString>
 
 namespace gd {
-
-// The four kinds of saver, numbered as "info2.dat" stores them.
-enum class SaverKind { SlideShow = 1, Scene3D = 2, FlashMovie = 3, VideoMovie = 4 };
-
-// "1" to "4", the kind's line in "info2.dat".
-QString kindDigit(SaverKind kind);
 
 // The five values of the distribution dialog, as typed.
 struct DistributionRequest {

@@ -1,6 +1,7 @@
 #include "distribution/installerscript.h"
 
 #include "base/folders.h"
+#include "project/engineparameterfile.h"
 
 namespace gd {
 
@@ -12,6 +13,23 @@ QString literal(const QString& value)
 {
     QString escaped = value;
     escaped.replace(QLatin1Char('{'), QLatin1String("{{"));
+    return escaped;
+}
+
+// A path this program built, inserted where the compiler reads "\" as a
+// separator: a backslash that is part of a name (legal on Linux) is written
+// as the constant {\}, so the path arrives unchanged.
+QString pathLiteral(const QString& path)
+{
+    QString escaped;
+    for (const QChar c : path) {
+        if (c == QLatin1Char('{'))
+            escaped += QLatin1String("{{");
+        else if (c == QLatin1Char('\\'))
+            escaped += QLatin1String("{\\}");
+        else
+            escaped += c;
+    }
     return escaped;
 }
 
@@ -32,7 +50,7 @@ QString directive(const char* key, const QString& text)
 QString fileEntry(const QString& source, const QString& dest, const char* flags = "ignoreversion")
 {
     return QStringLiteral("Source: %1; DestDir: %2; Flags: %3")
-        .arg(quoted(literal(source)), quoted(dest), QString::fromLatin1(flags));
+        .arg(quoted(pathLiteral(source)), quoted(dest), QString::fromLatin1(flags));
 }
 
 } // namespace
@@ -75,7 +93,7 @@ QStringList installerScriptLines(SaverKind kind, const DistributionRequest& requ
     QStringList lines;
     lines << QStringLiteral("[Setup]");
     lines << directive("OutputBaseFilename", title + QStringLiteral("_setup"));
-    lines << directive("OutputDir", literal(request.OutputFolder));
+    lines << directive("OutputDir", pathLiteral(request.OutputFolder));
     lines << directive("AppName", title);
     lines << directive("AppVerName", title);
     lines << directive("AppPublisher", literal(request.Author));
@@ -89,18 +107,18 @@ QStringList installerScriptLines(SaverKind kind, const DistributionRequest& requ
     lines << QStringLiteral("DisableDirPage=yes");
     lines << directive("DefaultGroupName", title);
     lines << QStringLiteral("DisableProgramGroupPage=yes");
-    lines << directive("InfoAfterFile", literal(joinPath(programFolder, QStringLiteral("showafterinst.txt"))));
+    lines << directive("InfoAfterFile", pathLiteral(joinPath(programFolder, QStringLiteral("showafterinst.txt"))));
     lines << QStringLiteral("Compression=lzma");
     lines << QStringLiteral("SolidCompression=yes");
     lines << QStringLiteral("[Files]");
     lines << fileEntry(joinPath(stagingFolder, request.Title + QStringLiteral(".scr")), QStringLiteral("{sys}"));
     if (kind == SaverKind::Scene3D) {
-        for (const char* folder : {TexturePhotosFolderName, ProfilesFolderName, TexturesFolderName}) {
+        for (const char* folder : {EngineParameterFile::TextureFolderName, ProfilesFolderName, TexturesFolderName}) {
             const QString name = QString::fromLatin1(folder);
             lines << fileEntry(joinPath(joinPath(programFolder, name), QStringLiteral("*")),
                                dataFolder + QLatin1Char('\\') + name + QLatin1Char('\\'));
         }
-        lines << fileEntry(joinPath(programFolder, QStringLiteral("3dtemp.dat")), dataFolder);
+        lines << fileEntry(joinPath(programFolder, QLatin1String(EngineParameterFile::FileName)), dataFolder);
         lines << fileEntry(joinPath(programFolder, QStringLiteral("vantor.exe")), dataFolder);
     }
     // A Flash saver finds the Flash backend in its DataFolder.

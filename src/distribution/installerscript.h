@@ -10,7 +10,6 @@ namespace gd {
 // way everywhere (Linux file names are case-sensitive).
 inline constexpr char ProfilesFolderName[] = "Profiles";
 inline constexpr char TexturesFolderName[] = "textures";
-inline constexpr char TexturePhotosFolderName[] = "temp_photos";
 inline constexpr char FlashPlayerFolderName[] = "flashplayer";
 
 // "setup.iss" for the installer compiler, one entry per line. Every inserted
@@ -18,7 +17,9 @@ inline constexpr char FlashPlayerFolderName[] = "flashplayer";
 // change an entry: "{" is doubled (a literal brace, not a constant), a
 // parameter value is quoted with its double quotes doubled, and a directive
 // value is quoted the same way when blanks at its ends or a leading quote
-// would otherwise be lost. The caller has refused values with line breaks.
+// would otherwise be lost. In paths (the output folder, the ProgramFolder)
+// a backslash is part of a name and is written as {\}, since a plain one
+// separates folders there. The caller has refused values with line breaks.
 QStringList installerScriptLines(SaverKind kind, const DistributionRequest& request, const QString& programFolder);
 
 // "showafterinst.txt", the note the installer shows when it has finished.

@@ -1,5 +1,6 @@
 #include "distribution/packagebuilder.h"
 
+#include "base/bundledruntime.h"
 #include "base/failure.h"
 #include "base/folders.h"
 #include "base/linefile.h"
@@ -75,13 +76,62 @@ void PackageBuilder::start(const StagingPlan& plan, const ProjectDocument& docum
     m_compilerCrashed = false;
     m_compilerExitCode = 0;
     m_compilerStartError.clear();
+    // Whatever stops the staging ends the build with its message: a build
+    // left running would hold the progress window open for good.
+    QString problem;
     try {
         stage(document);
-    } catch (const Failure& failure) {
-        fail({QStringLiteral("The installer cannot be built:"), QString::fromStdString(failure.what())});
+    } catch (const std::bad_alloc&) {
+        problem = QStringLiteral("There is not enough memory (a picture may be too large).");
+    } catch (const std::exception& failure) {
+        problem = QString::fromStdString(failure.what());
+    } catch (...) {
+        problem = QStringLiteral("An unexpected error stopped the staging.");
+    }
+    if (!problem.isNull()) {
+        fail({QStringLiteral("The installer cannot be built:"), problem});
         return;
     }
     startCompiler();
+}
+
+void PackageBuilder::cancel()
+{
+    if (!m_running)
+        return;
+    m_timer.stop();
+    endCompiler();
+    m_running = false;
+    removePackage();
+    removeInstaller();
+    qCDebug(lcDistribution) << "build cancelled";
+    emit failed({QStringLiteral("The build was cancelled; no installer was made.")});
+}
+
+void PackageBuilder::endCompiler()
+{
+    if (m_compiler && m_compiler->state() != QProcess::NotRunning) {
+        m_compiler->kill();
+        m_compiler->waitForFinished(2000);
+    }
+}
+
+// The installer of this build, whole or half-written: the compiler writes it
+// under a hidden temporary name (".TITLE_setup.exe.XXXXXX") that a killed
+// compiler leaves behind.
+void PackageBuilder::removeInstaller()
+{
+    if (m_plan.InstallerPath.isEmpty())
+        return;
+    const QFileInfo installer(m_plan.InstallerPath);
+    if (installer.exists() || installer.isSymLink())
+        QFile::remove(m_plan.InstallerPath);
+    const QDir folder = installer.absoluteDir();
+    const QString partial = QStringLiteral(".") + installer.fileName() + QStringLiteral(".");
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.size() == partial.size() + 6 && name.startsWith(partial))
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 void PackageBuilder::stage(const ProjectDocument& document)
@@ -153,6 +203,7 @@ void PackageBuilder::startCompiler()
     auto* compiler = new QProcess(this);
     m_compiler = compiler;
     compiler->setProcessChannelMode(QProcess::MergedChannels);
+    compiler->setProcessEnvironment(runtime::childEnvironment());
     connect(compiler, &QProcess::readyRead, this, [this, compiler] {
         m_compilerOutput += compiler->readAll();
         if (m_compilerOutput.size() > kMaxCompilerOutput)
@@ -200,8 +251,8 @@ void PackageBuilder::tick()
         return;
     }
     if (!m_compilerExited && m_ticks >= m_tickLimit) {
-        m_compiler->kill();
-        m_compiler->waitForFinished(2000);
+        endCompiler();
+        removeInstaller();
         fail(QStringList{QStringLiteral("The installer compiler did not finish within 5 minutes.")}
              + compilerOutputTail());
         return;
@@ -236,10 +287,7 @@ void PackageBuilder::complete()
 void PackageBuilder::fail(const QStringList& message)
 {
     m_timer.stop();
-    if (m_compiler && m_compiler->state() != QProcess::NotRunning) {
-        m_compiler->kill();
-        m_compiler->waitForFinished(2000);
-    }
+    endCompiler();
     m_running = false;
     removePackage();
     qCDebug(lcDistribution) << "build failed:" << message;

@@ -22,7 +22,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcDistribution)
 //
 // Reports through signals: progressChanged (20 staged, 40 compiler started,
 // 80 installer found, 100 complete), then exactly one of succeeded or failed.
-// A failure leaves no package behind and names what went wrong.
+// A failure (any exception while staging included) leaves no package behind
+// and names what went wrong.
 class PackageBuilder : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +46,10 @@ public:
     // Stages the package and starts the compiler; returns at once. A failure
     // while staging is reported through failed() before this returns.
     void start(const StagingPlan& plan, const ProjectDocument& document);
+    // Ends a running build at the user's request: the compiler is ended, the
+    // package and any installer of this build (whole or partial) are removed,
+    // and failed() reports the cancellation. Nothing when no build runs.
+    void cancel();
     bool isRunning() const { return m_running; }
     const StagingPlan& plan() const { return m_plan; }
 
@@ -60,6 +65,8 @@ private:
     void complete();
     void fail(const QStringList& message);
     void removePackage();
+    void removeInstaller();
+    void endCompiler();
     void clearLeftovers();
     QStringList compilerOutputTail() const;
 

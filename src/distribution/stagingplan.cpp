@@ -37,19 +37,11 @@ StagingPlan planStaging(SaverKind kind, const ProjectDocument& document, const Q
         if (!plan.packageRemovals.contains(name))
             plan.packageRemovals << name;
     };
-    if (kind == SaverKind::SlideShow) {
-        for (const QString& slide : document.Slides)
-            addMedia(slide);
-    }
-    for (const QString& music : document.MusicFiles)
-        addMedia(music);
-    // Copied only when the file exists; a missing one fails its copy and is passed over.
-    if (kind == SaverKind::FlashMovie)
-        addMedia(document.FlashMovie.section(QLatin1Char('\n'), 0, 0));
-    if (kind == SaverKind::VideoMovie)
-        addMedia(document.VideoFile.section(QLatin1Char('\n'), 0, 0));
+    // A missing file fails its copy and is passed over.
+    for (const QString& path : packagedMediaFiles(kind, document))
+        addMedia(path);
 
-    plan.settings.Kind = kindDigit(kind);
+    plan.settings.Kind = settingsDigitOf(kind);
     plan.settings.Publisher = request.Author;
     plan.settings.WebSite = request.WebSite;
     plan.settings.EMail = request.EMail;

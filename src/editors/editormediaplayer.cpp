@@ -1,5 +1,7 @@
 #include "editors/editormediaplayer.h"
 
+#include "platform/aviheader.h"
+
 #include <QFile>
 
 namespace gd {
@@ -28,15 +30,7 @@ std::optional<qint64> aviFrameCount(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // RIFF "AVI " { LIST "hdrl" { "avih" MainAVIHeader ... } ... }: the total
-    // frame count is the fifth 32-bit field of the main header.
-    const QByteArray head = file.read(12 + 12 + 8 + 20);
-    if (head.size() < 52 || !head.startsWith("RIFF") || head.mid(8, 4) != "AVI " || head.mid(12, 4) != "LIST"
-        || head.mid(20, 4) != "hdrl" || head.mid(24, 4) != "avih")
-        return std::nullopt;
-    const auto byte = [&](int i) { return quint32(quint8(head.at(i))); };
-    const int at = 32 + 16;
-    return qint64(byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24);
+    return aviFrameCount(file.read(AviHeadSize));
 }
 
 } // namespace gd

@@ -2,13 +2,38 @@
 
 #include "base/failureguard.h"
 #include "imaging/pictureformatregistry.h"
+#include "platform/userdialogs.h"
 
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QWidget>
+#include <algorithm>
 
 namespace gd {
+
+QStringList storablePaths(QWidget* parent, const QStringList& paths)
+{
+    QStringList storable, refused;
+    for (const QString& path : paths) {
+        const bool breaksLine = std::any_of(path.cbegin(), path.cend(), [](QChar c) {
+            return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
+                   || c == QChar::ParagraphSeparator;
+        });
+        (breaksLine ? refused : storable) << path;
+    }
+    if (!refused.isEmpty()) {
+        QStringList lines{QStringLiteral("A file whose name holds a line break cannot be part of a project:")};
+        for (const QString& path : refused) {
+            QString shown = path;
+            shown.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+            lines << shown;
+        }
+        lines << QStringLiteral("Please rename it and add it again.");
+        UserDialogs::instance().warning(parent, lines);
+    }
+    return storable;
+}
 
 namespace {
 
@@ -29,7 +54,9 @@ protected:
         case QEvent::DragMove: offer(static_cast<QDropEvent*>(event)); return true;
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            const QStringList files = offer(drop);
+            QStringList files = offer(drop);
+            if (!files.isEmpty())
+                files = storablePaths(qobject_cast<QWidget*>(parent()), files);
             if (!files.isEmpty())
                 runGuarded(m_where, [&] { m_take(files); });
             return true;

@@ -45,6 +45,12 @@ private:
 // item view, pass its viewport. A failure in take is recorded under where.
 void takeFileDrops(QWidget* target, FileDropRule rule, std::function<void(const QStringList&)> take, const char* where);
 
+// The paths that can stand on one line of a project file. A name holding a
+// line break (legal on Linux) would shift every later line of the file; such
+// files are named in a warning and left out. Drops (takeFileDrops) and every
+// Add and Open of a page pass through here.
+QStringList storablePaths(QWidget* parent, const QStringList& paths);
+
 // The first dropped local file that names an existing project (".gld", any
 // case); empty when there is none.
 QString droppedProjectFile(const QList<QUrl>& urls);

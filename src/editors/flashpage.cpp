@@ -62,7 +62,8 @@ FlashPage::FlashPage(ProjectDocument& document, QWidget* parent) : DocumentPage(
     }
 
     auto* settings = new QGroupBox(QStringLiteral(" Flash settings"), this);
-    settings->setGeometry(6, 132, 300, 134);
+    // Tall enough for the quality caption's two lines above its list.
+    settings->setGeometry(6, 132, 300, 160);
     m_loop = new QCheckBox(QStringLiteral("Restart when finished"), settings);
     m_loop->setObjectName(QStringLiteral("flashLoop"));
     m_menu = new QCheckBox(QStringLiteral("Allow control by popup menu"), settings);
@@ -161,7 +162,7 @@ void FlashPage::SeSkinButton1Click()
 {
     const QString path = UserDialogs::instance().chooseOpenFile(
         this, {QStringLiteral("Open Shockwave File"), QStringLiteral("Flash Shockwave File (*.swf)"), QString(), QString()});
-    if (path.isEmpty())
+    if (path.isEmpty() || storablePaths(this, {path}).isEmpty())
         return;
     DescribeFlashMovie(path);
 }
@@ -181,7 +182,7 @@ void FlashPage::SeSkinButton3Click()
     const QString movie = infoLines().value(0);
     if (movie.isEmpty())
         return;
-    Shell::instance().open(movie, {}, QFileInfo(movie).absolutePath());
+    Shell::instance().edit(movie, QFileInfo(movie).absolutePath());
 }
 
 bool FlashPage::ensurePreview()

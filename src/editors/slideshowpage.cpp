@@ -3,6 +3,7 @@
 #include "base/failureguard.h"
 #include "base/numbers.h"
 #include "editors/effectslistwindow.h"
+#include "editors/filedrops.h"
 #include "editors/numberfield.h"
 #include "editors/slidelistview.h"
 #include "editors/thumbnailcache.h"
@@ -430,7 +431,7 @@ void SlideShowPage::addSlideClick()
 {
     const QStringList paths = UserDialogs::instance().chooseOpenFiles(
         this, {QString(), dialogFilterFrom(PictureFilter()), QString(), QString()});
-    appendSlides(paths);
+    appendSlides(storablePaths(this, paths));
 }
 
 void SlideShowPage::appendSlides(const QStringList& paths)
@@ -479,6 +480,10 @@ void SlideShowPage::clearSlidesClick()
 
 void SlideShowPage::swapRows(int row, int other)
 {
+    // The list shows the document; a row it has no slide for is not moved.
+    const int count = int(document().Slides.size());
+    if (row < 0 || other < 0 || row >= count || other >= count || m_list->count() != count)
+        return;
     document().Slides.swapItemsAt(row, other);
     m_list->item(row)->setText(document().Slides.at(row));
     m_list->item(other)->setText(document().Slides.at(other));
@@ -502,7 +507,7 @@ void SlideShowPage::moveDownClick()
 void SlideShowPage::editSlideClick()
 {
     const int row = selectedRow();
-    if (document().Slides.isEmpty() || row < 0)
+    if (row < 0 || row >= document().Slides.size())
         return;
     const QString path = document().Slides.at(row);
     // The desktop opens the file by its full path; the folder is the working folder.

@@ -1,6 +1,7 @@
 #include "effects/composition.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 
 namespace gd {
@@ -29,11 +30,24 @@ QImage composeFrame(const QImage& picture, QSize surface, FitMode mode, QRgb bac
     QImage frame(surface, QImage::Format_RGB32);
     if (frame.isNull())
         return frame;
-    frame.fill(QColor::fromRgb(background | 0xff000000U));
     const QRect target = fittedRect(picture.size(), surface, mode);
-    if (target.isEmpty())
+    const QColor fill = QColor::fromRgb(background | 0xff000000U);
+    if (target.isEmpty()) {
+        frame.fill(fill);
         return frame;
+    }
     QPainter painter(&frame);
+    if (picture.hasAlphaChannel()) {
+        frame.fill(fill);
+    } else {
+        // an opaque picture covers its rectangle: the background goes only
+        // around it (a whole-frame fill would write a 4K frame twice)
+        const QRect whole(QPoint(0, 0), surface);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& band : QRegion(whole).subtracted(QRegion(target)))
+            painter.fillRect(band, fill);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (target.size() == picture.size()) {
         painter.drawImage(target.topLeft(), picture);
     } else {

@@ -1,13 +1,20 @@
 #include "effects/effectsimage.h"
 
+#include "effects/framepresenter.h"
 #include "effects/transitiontable.h"
 #include "imaging/pictureformatregistry.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QPointer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace gd {
 
@@ -15,10 +22,14 @@ EffectsImage::EffectsImage(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &EffectsImage::tick);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &EffectsImage::frameDue);
 }
 
-EffectsImage::~EffectsImage() = default;
+EffectsImage::~EffectsImage()
+{
+    stopFrames(); // the worker may be drawing into the presenter's buffers
+}
 
 QList<int> EffectsImage::selectionList() const
 {
@@ -66,8 +77,7 @@ void EffectsImage::loadFromFile(const QString& path)
 
 void EffectsImage::clearPicture()
 {
-    m_running = false;
-    m_timer.stop();
+    stopFrames();
     m_picture = QImage();
     recompose();
 }
@@ -107,17 +117,17 @@ QImage EffectsImage::composed() const
 void EffectsImage::recompose()
 {
     if (m_running) {
+        settleWorker();
         TransitionOptions options;
         options.grain = m_grain;
         options.background = backgroundRgb();
         options.seed = m_transitions;
         const QImage from = m_renderer.fromFrame();
         if (m_renderer.begin(from, composed(), m_renderer.code(), options)) {
-            tick();
+            startFrames();
             return;
         }
-        m_running = false;
-        m_timer.stop();
+        stopFrames();
     }
     m_frame = composed();
     update();
@@ -125,12 +135,12 @@ void EffectsImage::recompose()
 
 void EffectsImage::changePicture(const QImage& picture)
 {
-    const QImage oldFrame = m_frame.isNull() ? composed() : m_frame;
+    settleWorker();
+    const QImage oldFrame = m_frame.isNull() ? composed() : shownFrame();
     m_picture = picture;
     m_framesPresented = 0;
     if (!isEnabled()) {
-        m_running = false;
-        m_timer.stop();
+        stopFrames();
         m_frame = composed();
         update();
         return;
@@ -145,8 +155,7 @@ void EffectsImage::changePicture(const QImage& picture)
     const QImage newFrame = composed();
     const bool instant = code == TransitionTable::NoneCode || m_duration == 0 || !isVisible();
     if (instant || !m_renderer.begin(oldFrame, newFrame, code, options)) {
-        m_running = false;
-        m_timer.stop();
+        stopFrames();
         m_frame = newFrame;
         update();
         emit transitionFinished();
@@ -154,35 +163,254 @@ void EffectsImage::changePicture(const QImage& picture)
     }
     m_running = true;
     m_clock.start();
-    // one frame per display refresh
-    const QScreen* display = screen();
-    const double rate = display ? display->refreshRate() : 60.0;
-    m_timer.start(std::max(1, static_cast<int>(std::floor(1000.0 / std::clamp(rate, 10.0, 240.0)))));
-    tick();
+    startFrames();
 }
 
-void EffectsImage::tick()
+double EffectsImage::elapsedMs() const
 {
-    if (!m_running)
-        return;
-    // the first frame is already a step in, so "Cut" and the like show at once
-    const qint64 elapsed = std::max<qint64>(1, m_clock.elapsed());
-    const double t = m_duration > 0 ? double(elapsed) / m_duration : 1.0;
-    if (t >= 1) {
+    return m_clock.nsecsElapsed() / 1e6;
+}
+
+// The worker of the presenting path. It draws each frame into the buffer that
+// is not on screen, waits for the refresh the frame was drawn for, hands it to
+// the window system, and goes on with the next one while the window system
+// copies it, until the transition's time is over; then it says so through
+// ended (on the worker thread). The GUI thread is not needed per frame.
+class FrameThread {
+public:
+    struct Job {
+        FramePresenter* presenter;
+        TransitionRenderer* renderer;
+        QElapsedTimer clock;
+        double period;   // ms
+        double duration; // ms
+        int shown;       // the buffer on screen at the start
+    };
+
+    FrameThread(const Job& job, std::function<void()> ended) : m_job(job), m_shown(job.shown)
+    {
+        m_thread = std::thread([this, ended = std::move(ended)] {
+            if (run())
+                ended();
+        });
+    }
+    ~FrameThread() { stop(); }
+
+    // Ends the loop between two frames and joins the thread.
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Runs use(buffer on screen, or -1) while that buffer is not written.
+    template <class Use>
+    void withShown(Use use)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        use(m_shown);
+    }
+    int presented() const { return m_presented.load(); }
+
+private:
+    double now() const { return m_job.clock.nsecsElapsed() / 1e6; }
+
+    // Sleeps until ms into the transition; false when stopped meanwhile.
+    bool sleepUntil(double ms)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            const double left = ms - now();
+            if (left <= 0)
+                break;
+            m_wake.wait_for(lock, std::chrono::microseconds(qint64(left * 1000) + 1));
+        }
+        return !m_stop;
+    }
+
+    // true when the transition's time ran out, false when stopped
+    bool run()
+    {
+        for (;;) {
+            const double due = (std::floor(now() / m_job.period) + 1) * m_job.period;
+            if (due >= m_job.duration)
+                return sleepUntil(m_job.duration);
+            int buffer;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_stop)
+                    return false;
+                buffer = m_shown == 0 ? 1 : 0;
+            }
+            m_job.presenter->waitUntilFree(buffer);
+            m_job.renderer->render(due / m_job.duration, m_job.presenter->image(buffer));
+            if (!sleepUntil(due))
+                return false;
+            m_job.presenter->present(buffer);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_shown = buffer;
+            }
+            ++m_presented;
+        }
+    }
+
+    Job m_job;
+    std::thread m_thread;
+    std::mutex m_mutex; // guards m_shown and m_stop
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    int m_shown;
+    std::atomic<int> m_presented{0};
+};
+
+// The frame loop. Each frame is drawn for the refresh it is shown at (its
+// progress is that instant over the duration), then shown at that refresh; a
+// frame that takes longer than a refresh is shown as soon as it is drawn, for
+// the refresh it was drawn for, and the next one aims at the refresh after it.
+// The first frame is drawn and shown at once, already a step in, so "Cut" and
+// the like show at once.
+void EffectsImage::startFrames()
+{
+    m_timer.stop();
+    const QScreen* display = screen();
+    m_period = 1000.0 / std::clamp(display ? display->refreshRate() : 60.0, 10.0, 240.0);
+    m_presenting = usePresenter();
+    if (!m_presenting)
+        m_shown = -1;
+    m_due = std::max(1.0, elapsedMs());
+    if (m_due >= m_duration) {
         finishTransition();
         return;
     }
-    m_renderer.render(t, m_frame);
+    const double t = m_due / m_duration;
+    if (!m_presenting) {
+        m_renderer.render(t, m_frame);
+        update();
+        nextFrame();
+        return;
+    }
+    const int buffer = m_shown == 0 ? 1 : 0;
+    m_presenter->waitUntilFree(buffer);
+    m_renderer.render(t, m_presenter->image(buffer));
+    m_presenter->present(buffer);
+    m_shown = buffer;
+    ++m_framesPresented;
+    const quint64 serial = ++m_frameSerial;
+    QPointer<EffectsImage> self(this);
+    m_frameThread = std::make_unique<FrameThread>(
+        FrameThread::Job{m_presenter.get(), &m_renderer, m_clock, m_period, double(m_duration), m_shown}, [self, serial] {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, serial] {
+                    if (self && self->m_running && self->m_frameSerial == serial)
+                        self->finishTransition();
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+// The GUI thread's loop, where the window system gives no buffers of ours:
+// draw at each refresh and paint through the backing store.
+void EffectsImage::nextFrame()
+{
+    if (!m_running)
+        return;
+    const double now = elapsedMs();
+    m_due = std::min((std::floor(now / m_period) + 1) * m_period, double(m_duration));
+    m_timer.start(std::max(0, int(std::ceil(m_due - now))));
+}
+
+void EffectsImage::frameDue()
+{
+    if (!m_running)
+        return;
+    if (m_due >= m_duration) {
+        finishTransition();
+        return;
+    }
+    m_renderer.render(m_due / m_duration, m_frame);
     update();
+    nextFrame();
+}
+
+// Ends the worker's loop: the renderer and the buffers are the GUI thread's
+// again, and a late word from the worker counts for nothing.
+void EffectsImage::settleWorker()
+{
+    ++m_frameSerial;
+    if (!m_frameThread)
+        return;
+    m_frameThread->stop();
+    m_frameThread->withShown([this](int shown) { m_shown = shown; });
+    m_framesPresented += m_frameThread->presented();
+    m_frameThread.reset();
+}
+
+int EffectsImage::framesPresented() const
+{
+    return m_framesPresented + (m_frameThread ? m_frameThread->presented() : 0);
+}
+
+void EffectsImage::stopFrames()
+{
+    m_running = false;
+    m_timer.stop();
+    settleWorker();
+    m_presenting = false;
+    m_shown = -1;
+}
+
+// The worker path needs the whole control on screen: the buffers are put
+// into the window over whatever covers the control there.
+bool EffectsImage::usePresenter()
+{
+    if (!isVisible() || visibleRegion() != QRegion(rect()))
+        return false;
+    if (!m_presenter || !m_presenter->fits(*this)) {
+        m_presenter.reset();
+        m_shown = -1;
+        m_presenter = FramePresenter::create(*this);
+    }
+    return m_presenter != nullptr;
+}
+
+QImage EffectsImage::shownFrame() const
+{
+    // a copy: the buffer is drawn into again two frames later
+    QImage shown = m_frame;
+    withShownBuffer([&shown](const QImage& buffer) { shown = buffer.copy(); });
+    return shown;
+}
+
+void EffectsImage::withShownBuffer(const std::function<void(const QImage&)>& use) const
+{
+    if (!m_presenting)
+        return;
+    const auto useBuffer = [this, &use](int shown) {
+        if (shown >= 0)
+            use(m_presenter->image(shown));
+    };
+    if (m_frameThread)
+        m_frameThread->withShown(useBuffer);
+    else
+        useBuffer(m_shown);
 }
 
 void EffectsImage::finishTransition()
 {
     if (!m_running)
         return;
-    m_running = false;
-    m_timer.stop();
-    m_frame = composed();
+    stopFrames();
+    // the renderer's new frame is the composed picture (a change of look
+    // restarts the transition towards the new look): no need to compose again
+    const QImage& last = m_renderer.toFrame();
+    m_frame = last.size() == size() ? last : composed();
     update();
     emit transitionFinished();
 }
@@ -191,6 +419,13 @@ void EffectsImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     ++m_framesPresented;
+    bool painted = false;
+    withShownBuffer([&](const QImage& buffer) {
+        painter.drawImage(0, 0, buffer);
+        painted = true;
+    });
+    if (painted)
+        return;
     if (m_frame.size() == size())
         painter.drawImage(0, 0, m_frame);
     else
@@ -201,6 +436,7 @@ void EffectsImage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     finishTransition();
+    m_presenter.reset();
     m_frame = composed();
 }
 
@@ -208,6 +444,7 @@ void EffectsImage::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     finishTransition();
+    m_presenter.reset(); // its buffers are as large as the control
 }
 
 void EffectsImage::changeEvent(QEvent* event)

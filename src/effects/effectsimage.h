@@ -9,8 +9,13 @@
 #include <QList>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 namespace gd {
+
+class FramePresenter;
+class FrameThread;
 
 // A picture on a background colour that changes pictures with transition
 // effects: the slide surfaces of the player and the editor's slide preview.
@@ -18,10 +23,15 @@ namespace gd {
 // It holds the 134 effect codes of the TransitionTable in table order and a
 // selection position p (-1..133). Each new picture while enabled plays the
 // effect at p + 1 (0 after 133) over the duration and sets p to it; while
-// disabled a new picture shows at once. Transitions run from a timer on the
-// GUI thread at the display's rate, drawn by elapsed time, so input is served
-// meanwhile; hiding or disabling the control, or resizing it, ends a running
-// transition at once on the new picture.
+// disabled a new picture shows at once. Transitions run at the display's
+// refresh rate, each frame drawn for the refresh it is shown at, so input is
+// served meanwhile; hiding or disabling the control, or resizing it, ends a
+// running transition at once on the new picture.
+//
+// Where the window system allows it (see FramePresenter) a worker draws each
+// frame straight into a buffer the window system reads, while the previous one
+// is being copied to the screen; elsewhere the GUI thread draws the frame and
+// paints it through the backing store.
 class EffectsImage : public QWidget {
     Q_OBJECT
 public:
@@ -72,10 +82,10 @@ public:
     // Ends a running transition on its new picture.
     void finishTransition();
     // What the control shows now, at its own size.
-    QImage currentFrame() const { return m_frame; }
+    QImage currentFrame() const { return shownFrame(); }
     // Frames painted since the last picture change: how smoothly the last
     // transition played.
-    int framesPresented() const { return m_framesPresented; }
+    int framesPresented() const;
 
 signals:
     // A picture change began the effect at this table position.
@@ -92,9 +102,17 @@ protected:
 
 private:
     void changePicture(const QImage& picture);
-    void tick();
+    void startFrames();
+    void nextFrame();
+    void frameDue();
+    void settleWorker();
+    void stopFrames();
+    bool usePresenter();
+    double elapsedMs() const;
     void recompose();
     QImage composed() const;
+    QImage shownFrame() const;
+    void withShownBuffer(const std::function<void(const QImage&)>& use) const;
     QRgb backgroundRgb() const { return m_background.rgb(); }
 
     QImage m_picture;
@@ -107,9 +125,18 @@ private:
     bool m_cursorHidden = false;
 
     TransitionRenderer m_renderer;
-    QTimer m_timer;
+    QTimer m_timer;          // single shot: the next frame's refresh
     QElapsedTimer m_clock;
+    double m_period = 1000.0 / 60; // of the display's refresh, in ms
+    double m_due = 0;        // when the frame drawn last is to be shown, ms into the transition
     bool m_running = false;
+
+    // the worker path: buffers the window system reads, one worker drawing
+    std::unique_ptr<FramePresenter> m_presenter;
+    bool m_presenting = false; // this transition goes through m_presenter
+    int m_shown = -1;          // the buffer on screen while no worker runs, -1 before the first
+    quint64 m_frameSerial = 0; // tells a late word from the worker from the current one
+    std::unique_ptr<FrameThread> m_frameThread;
     quint32 m_transitions = 0; // seeds the random-looking effects, one per transition
     int m_framesPresented = 0;
 };

@@ -211,12 +211,10 @@ bool acceptableSize(QSize size)
 }
 } // namespace
 
-TransitionRenderer::TransitionRenderer() : m_scratch(new Scratch) {}
+TransitionRenderer::TransitionRenderer() : m_scratch(std::make_unique<Scratch>()) {}
 
-TransitionRenderer::~TransitionRenderer()
-{
-    delete m_scratch;
-}
+// Here, where Scratch is complete.
+TransitionRenderer::~TransitionRenderer() = default;
 
 bool TransitionRenderer::begin(const QImage& from, const QImage& to, int code, const TransitionOptions& options)
 {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <memory>
 #include <vector>
 
 namespace gd {
@@ -55,7 +56,7 @@ private:
     QImage m_to;
     int m_code = 130;
     TransitionOptions m_options;
-    Scratch* m_scratch;
+    std::unique_ptr<Scratch> m_scratch; // reused by every frame; defined in the .cpp
 };
 
 // Draws the frame at t of the effect with this code in one call.

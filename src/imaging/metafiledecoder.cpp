@@ -29,6 +29,18 @@ constexpr int DefaultSide = 800;
 constexpr double MaxFontPixels = 20000;
 constexpr quint32 PlaceableKey = 0x9AC6CDD7;
 constexpr quint32 EmfSignature = 0x464D4520;
+// A window-to-viewport scale beyond this is taken as this: no real picture
+// magnifies a logical unit a hundred thousand times.
+constexpr double MaxPageScale = 1e5;
+// The drawing work one decode may do, in canvas pixels touched (a record
+// costs at least MinRecordWork): the canvas painted this many times over, or
+// WorkFloor pixels for small canvases. Past it the picture is refused, so no
+// file can keep the decoder busy for long.
+constexpr double CanvasesOfWork = 256;
+constexpr double WorkFloor = 64.0 * 1024 * 1024;
+constexpr double MinRecordWork = 16;
+constexpr double WorkPerPoint = 4;
+constexpr double WorkPerCharacter = 256;
 
 [[noreturn]] void metafileFailure(const QString& what)
 {
@@ -213,12 +225,111 @@ qint64 dibInfoSize(const Fields& f, qint64 at)
     return size;
 }
 
+// Clips a closed polygon to a rectangle (Sutherland-Hodgman): what lies
+// outside becomes part of the rectangle's border.
+QPolygonF clipPolygon(const QPolygonF& polygon, const QRectF& clip)
+{
+    QPolygonF result = polygon;
+    // One pass per side: inside(p) and the crossing of the side between a and b.
+    const auto pass = [&result](auto inside, auto cross) {
+        if (result.isEmpty())
+            return;
+        QPolygonF out;
+        out.reserve(result.size() + 4);
+        QPointF previous = result.last();
+        for (const QPointF& current : std::as_const(result)) {
+            if (inside(current)) {
+                if (!inside(previous))
+                    out.append(cross(previous, current));
+                out.append(current);
+            } else if (inside(previous)) {
+                out.append(cross(previous, current));
+            }
+            previous = current;
+        }
+        result = out;
+    };
+    const auto atX = [](QPointF a, QPointF b, double x) {
+        return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+    };
+    const auto atY = [](QPointF a, QPointF b, double y) {
+        return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+    };
+    pass([&](QPointF p) { return p.x() >= clip.left(); }, [&](QPointF a, QPointF b) { return atX(a, b, clip.left()); });
+    pass([&](QPointF p) { return p.x() <= clip.right(); }, [&](QPointF a, QPointF b) { return atX(a, b, clip.right()); });
+    pass([&](QPointF p) { return p.y() >= clip.top(); }, [&](QPointF a, QPointF b) { return atY(a, b, clip.top()); });
+    pass([&](QPointF p) { return p.y() <= clip.bottom(); }, [&](QPointF a, QPointF b) { return atY(a, b, clip.bottom()); });
+    return result;
+}
+
+// Clips an open polyline to a rectangle (Liang-Barsky per segment): the
+// visible runs, each a polyline of its own.
+QList<QPolygonF> clipPolyline(const QPolygonF& line, const QRectF& clip)
+{
+    QList<QPolygonF> runs;
+    QPolygonF run;
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        const QPointF a = line[i];
+        const QPointF d = line[i + 1] - a;
+        double t0 = 0, t1 = 1;
+        const auto edge = [&](double p, double q) {
+            if (p == 0)
+                return q >= 0;
+            const double t = q / p;
+            if (p < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+            return t0 <= t1;
+        };
+        const bool visible = edge(-d.x(), a.x() - clip.left()) && edge(d.x(), clip.right() - a.x())
+                             && edge(-d.y(), a.y() - clip.top()) && edge(d.y(), clip.bottom() - a.y());
+        if (!visible) {
+            if (run.size() > 1)
+                runs.append(run);
+            run.clear();
+            continue;
+        }
+        const QPointF from = a + d * t0;
+        if (run.isEmpty() || t0 > 0) {
+            if (run.size() > 1)
+                runs.append(run);
+            run = QPolygonF{from};
+        }
+        run.append(a + d * t1);
+        if (t1 < 1) {
+            runs.append(run);
+            run.clear();
+        }
+    }
+    if (run.size() > 1)
+        runs.append(run);
+    return runs;
+}
+
+bool isFinite(const QRectF& r)
+{
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
 // Plays records onto a painter. Shared by both formats; the WMF and EMF
 // readers below translate their records into these calls.
+//
+// Every shape is placed on the canvas before Qt draws it: one that misses
+// the canvas is skipped, one of ordinary size is drawn as it is, and one
+// that reaches far beyond the canvas (a forged mapping can make an ellipse
+// billions of pixels tall, which Qt's rasteriser walks line by line) is
+// flattened, cut to the canvas and drawn in canvas pixels. Each drawing
+// costs the pixels it touches from the decode's work budget.
 class Player {
 public:
-    Player(QPainter& painter, QTransform logicalToCanvas) : m_painter(painter), m_canvas(logicalToCanvas)
+    Player(QPainter& painter, QTransform logicalToCanvas, QSize canvas)
+        : m_painter(painter), m_canvas(logicalToCanvas), m_canvasRect(QPointF(0, 0), QSizeF(canvas))
     {
+        const double side = std::max(canvas.width(), canvas.height());
+        m_ordinaryRect = m_canvasRect.adjusted(-4 * side, -4 * side, 4 * side, 4 * side);
+        m_maxPenWidth = 2 * std::hypot(canvas.width(), canvas.height()) + 2;
+        m_workBudget = std::max(WorkFloor, CanvasesOfWork * canvas.width() * canvas.height());
         applyTransform();
     }
 
@@ -248,7 +359,7 @@ public:
                 sx = std::copysign(m, sx);
                 sy = std::copysign(m, sy);
             }
-            t.scale(sx, sy);
+            t.scale(std::clamp(sx, -MaxPageScale, MaxPageScale), std::clamp(sy, -MaxPageScale, MaxPageScale));
         } else {
             t = m_pageForMapMode * t;
         }
@@ -351,11 +462,11 @@ public:
     {
         if (!m_pathDone)
             return;
-        m_pathDone->setFillRule(m_state.fillRule);
-        m_painter.setPen(stroke ? m_state.pen : QPen(Qt::NoPen));
-        m_painter.setBrush(fill ? m_state.brush : QBrush(Qt::NoBrush));
-        m_painter.drawPath(*m_pathDone);
+        const QPainterPath path = *m_pathDone;
         m_pathDone.reset();
+        QPainterPath shape = path;
+        shape.setFillRule(m_state.fillRule);
+        drawPathShape(shape, stroke ? m_state.pen : QPen(Qt::NoPen), fill ? m_state.brush : QBrush(Qt::NoBrush));
     }
 
     void moveTo(QPointF p)
@@ -371,8 +482,15 @@ public:
                 m_path->moveTo(m_state.position);
             m_path->lineTo(p);
         } else {
-            strokeOnly();
-            m_painter.drawLine(m_state.position, p);
+            const QLineF line(m_state.position, p);
+            drawShape(QRectF(line.p1(), line.p2()).normalized(), m_state.pen, Qt::NoBrush,
+                      [&] { m_painter.drawLine(line); },
+                      [&] {
+                          QPainterPath path;
+                          path.moveTo(line.p1());
+                          path.lineTo(line.p2());
+                          return path;
+                      });
         }
         m_state.position = p;
     }
@@ -390,11 +508,13 @@ public:
             for (const QPointF& p : points)
                 m_path->lineTo(p);
         } else {
-            strokeOnly();
-            if (fromCurrent)
-                m_painter.drawPolyline(QPolygonF{m_state.position} + points);
-            else
-                m_painter.drawPolyline(points);
+            const QPolygonF line = fromCurrent ? QPolygonF(QPolygonF{m_state.position} + points) : points;
+            drawShape(line.boundingRect(), m_state.pen, Qt::NoBrush, [&] { m_painter.drawPolyline(line); },
+                      [&] {
+                          QPainterPath path;
+                          path.addPolygon(line);
+                          return path;
+                      });
         }
         if (fromCurrent)
             m_state.position = points.last();
@@ -419,8 +539,7 @@ public:
             m_path->addPath(path);
             return;
         }
-        strokeOnly();
-        m_painter.drawPath(path);
+        drawPathShape(path, m_state.pen, Qt::NoBrush);
     }
     void polygon(const QPolygonF& points)
     {
@@ -431,8 +550,15 @@ public:
             m_path->closeSubpath();
             return;
         }
-        strokeAndFill();
-        m_painter.drawPolygon(points, m_state.fillRule);
+        drawShape(points.boundingRect(), m_state.pen, m_state.brush,
+                  [&] { m_painter.drawPolygon(points, m_state.fillRule); },
+                  [&] {
+                      QPainterPath path;
+                      path.setFillRule(m_state.fillRule);
+                      path.addPolygon(points);
+                      path.closeSubpath();
+                      return path;
+                  });
     }
     void polyPolygon(const std::vector<QPolygonF>& polygons)
     {
@@ -446,8 +572,7 @@ public:
             m_path->addPath(path);
             return;
         }
-        strokeAndFill();
-        m_painter.drawPath(path);
+        drawPathShape(path, m_state.pen, m_state.brush);
     }
     void rectangle(const QRectF& rect)
     {
@@ -455,13 +580,25 @@ public:
             m_path->addRect(rect.normalized());
             return;
         }
-        strokeAndFill();
-        m_painter.drawRect(rect.normalized());
+        const QRectF r = rect.normalized();
+        drawShape(r, m_state.pen, m_state.brush, [&] { m_painter.drawRect(r); },
+                  [&] {
+                      QPainterPath path;
+                      path.addRect(r);
+                      return path;
+                  });
     }
     void roundRect(const QRectF& rect, QSizeF corner)
     {
-        strokeAndFill();
-        m_painter.drawRoundedRect(rect.normalized(), std::abs(corner.width()) / 2, std::abs(corner.height()) / 2);
+        const QRectF r = rect.normalized();
+        const double rx = std::abs(corner.width()) / 2;
+        const double ry = std::abs(corner.height()) / 2;
+        drawShape(r, m_state.pen, m_state.brush, [&] { m_painter.drawRoundedRect(r, rx, ry); },
+                  [&] {
+                      QPainterPath path;
+                      path.addRoundedRect(r, rx, ry);
+                      return path;
+                  });
     }
     void ellipse(const QRectF& rect)
     {
@@ -469,12 +606,23 @@ public:
             m_path->addEllipse(rect.normalized());
             return;
         }
-        strokeAndFill();
-        m_painter.drawEllipse(rect.normalized());
+        const QRectF r = rect.normalized();
+        drawShape(r, m_state.pen, m_state.brush, [&] { m_painter.drawEllipse(r); },
+                  [&] {
+                      QPainterPath path;
+                      path.addEllipse(r);
+                      return path;
+                  });
     }
     void fillRect(const QRectF& rect, const QBrush& brush)
     {
-        m_painter.fillRect(rect.normalized(), brush);
+        const QRectF r = rect.normalized();
+        drawShape(r, Qt::NoPen, brush, [&] { m_painter.fillRect(r, brush); },
+                  [&] {
+                      QPainterPath path;
+                      path.addRect(r);
+                      return path;
+                  });
     }
     // sourceFromBottom: the source rectangle counts rows from the bottom, as
     // it does for bottom-up DIBs drawn with the DIB calls.
@@ -486,13 +634,33 @@ public:
             source = image.rect();
         else if (sourceFromBottom)
             source.moveTop(image.height() - source.top() - source.height());
-        m_painter.drawImage(target, image, source);
+        const QTransform t = m_painter.transform();
+        const QRectF device = t.mapRect(target.normalized());
+        if (!isFinite(device) || !device.intersects(m_canvasRect))
+            return;
+        const QRectF touched = device & m_canvasRect;
+        charge(touched.width() * touched.height() + double(image.width()) * image.height());
+        if (m_ordinaryRect.contains(device) || !t.isInvertible()) {
+            m_painter.drawImage(target, image, source);
+            return;
+        }
+        // Only the part of the bitmap that lands on the canvas, with its share of the source.
+        const QRectF whole = target.normalized();
+        const QRectF part = whole & t.inverted().mapRect(m_canvasRect.adjusted(-2, -2, 2, 2));
+        if (part.isEmpty())
+            return;
+        const double fx = source.width() / whole.width();
+        const double fy = source.height() / whole.height();
+        m_painter.drawImage(part, image,
+                            QRectF(source.x() + (part.x() - whole.x()) * fx, source.y() + (part.y() - whole.y()) * fy,
+                                   part.width() * fx, part.height() * fy));
     }
 
     void text(QPointF reference, const QString& text, bool usePosition)
     {
         if (text.isEmpty())
             return;
+        charge(WorkPerCharacter * double(text.size()));
         const DcState& s = m_state;
         QFont font(s.font.face.isEmpty() ? QStringLiteral("DejaVu Sans") : s.font.face);
         font.setPixelSize(int(std::clamp(std::abs(s.font.height) > 0 ? std::abs(s.font.height) : 12.0, 1.0,
@@ -516,38 +684,121 @@ public:
             dy = 0; // baseline
         else if (s.textAlign & 8)
             dy = -metrics.descent(); // bottom
-        m_painter.save();
-        m_painter.translate(origin);
+        QTransform place = QTransform::fromTranslate(origin.x(), origin.y());
         // Escapement turns anticlockwise on screen; with y growing downwards that is a negative angle.
         if (s.font.escapement != 0)
-            m_painter.rotate(-double(s.font.escapement) / 10.0);
-        if (s.opaqueBackground)
-            m_painter.fillRect(QRectF(dx, dy - metrics.ascent(), width, metrics.height()), s.backgroundColour);
+            place.rotate(-double(s.font.escapement) / 10.0);
+        if (s.opaqueBackground) {
+            QPainterPath box;
+            box.addRect(QRectF(dx, dy - metrics.ascent(), width, metrics.height()));
+            drawPathShape(place.map(box), Qt::NoPen, s.backgroundColour);
+        }
         // Text goes through outlines, not the glyph cache: a forged font size
         // or mapping can ask for glyph bitmaps larger than FreeType's
         // rasteriser takes, which Qt does not survive.
         QPainterPath outline;
         outline.addText(QPointF(dx, dy), font, text);
-        m_painter.fillPath(outline, s.textColour);
-        m_painter.restore();
+        drawPathShape(place.map(outline), Qt::NoPen, s.textColour);
         if ((s.textAlign & 1) && usePosition)
             m_state.position = origin + QPointF(width, 0);
     }
 
 private:
-    void strokeOnly()
+    // The work of one drawing; past the budget the picture is refused.
+    void charge(double work)
     {
-        m_painter.setPen(m_state.pen);
-        m_painter.setBrush(Qt::NoBrush);
+        m_work += MinRecordWork + work;
+        if (m_work > m_workBudget)
+            metafileFailure(QStringLiteral("drawing it would paint the picture more than %1 times over")
+                                .arg(qint64(m_workBudget / (m_canvasRect.width() * m_canvasRect.height()))));
     }
-    void strokeAndFill()
+
+    static double devicePenWidth(const QPen& pen, const QTransform& t)
     {
-        m_painter.setPen(m_state.pen);
-        m_painter.setBrush(m_state.brush);
+        if (pen.style() == Qt::NoPen)
+            return 0;
+        const double width = pen.widthF() > 0 ? pen.widthF() : 1;
+        if (pen.isCosmetic() || pen.widthF() <= 0)
+            return width;
+        return width * std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+    }
+
+    void drawPathShape(const QPainterPath& path, const QPen& pen, const QBrush& brush)
+    {
+        drawShape(path.controlPointRect(), pen, brush, [&] { m_painter.drawPath(path); }, [&] { return path; });
+    }
+
+    // Draws a shape given in logical units with pen and brush: ordinary()
+    // draws it as it is; a shape reaching far past the canvas is drawn from
+    // makePath() cut to the canvas.
+    template <typename Ordinary, typename MakePath>
+    void drawShape(const QRectF& bounds, const QPen& pen, const QBrush& brush, Ordinary ordinary, MakePath makePath)
+    {
+        const QTransform t = m_painter.transform();
+        const double penWidth = devicePenWidth(pen, t);
+        const double reach = std::min(penWidth, m_maxPenWidth) / 2 + 1;
+        const QRectF device = t.mapRect(bounds).adjusted(-reach, -reach, reach, reach);
+        if (!isFinite(device) || !device.intersects(m_canvasRect))
+            return;
+        const QRectF touched = device & m_canvasRect;
+        double work = touched.width() * touched.height();
+        if (brush.style() == Qt::NoBrush) // a stroke touches its outline, not what it encloses
+            work = std::min(work, 2 * (touched.width() + touched.height()) * std::max(1.0, std::min(penWidth, m_maxPenWidth)));
+        charge(work);
+        if (m_ordinaryRect.contains(device) && penWidth <= m_maxPenWidth) {
+            m_painter.setPen(pen);
+            m_painter.setBrush(brush);
+            ordinary();
+            return;
+        }
+        drawCut(makePath(), t, pen, brush, penWidth);
+    }
+
+    // The shape flattened in canvas pixels and cut to the canvas, with a
+    // margin wider than half the pen: the cut edges never show. A pen wider
+    // than the canvas's diagonal twice over covers it alike and is drawn that wide.
+    void drawCut(const QPainterPath& shape, const QTransform& t, QPen pen, const QBrush& brush, double penWidth)
+    {
+        const double drawnWidth = std::min(penWidth, m_maxPenWidth);
+        const double margin = drawnWidth / 2 + 2;
+        const QRectF clip = m_canvasRect.adjusted(-margin, -margin, margin, margin);
+        QPainterPath fill;
+        fill.setFillRule(shape.fillRule());
+        QPainterPath outline;
+        const bool filled = brush.style() != Qt::NoBrush;
+        const bool stroked = pen.style() != Qt::NoPen;
+        for (const QPolygonF& polygon : shape.toSubpathPolygons(t)) {
+            charge(WorkPerPoint * double(polygon.size()));
+            if (filled)
+                fill.addPolygon(clipPolygon(polygon, clip));
+            if (!stroked)
+                continue;
+            if (polygon.size() > 2 && polygon.isClosed()) {
+                outline.addPolygon(clipPolygon(polygon, clip));
+                outline.closeSubpath();
+            } else {
+                for (const QPolygonF& run : clipPolyline(polygon, clip))
+                    outline.addPolygon(run);
+            }
+        }
+        m_painter.save();
+        m_painter.resetTransform();
+        if (!pen.isCosmetic() && pen.widthF() > 0)
+            pen.setWidthF(drawnWidth);
+        if (!fill.isEmpty())
+            m_painter.fillPath(fill, brush);
+        if (!outline.isEmpty())
+            m_painter.strokePath(outline, pen);
+        m_painter.restore();
     }
 
     QPainter& m_painter;
     QTransform m_canvas;
+    QRectF m_canvasRect;
+    QRectF m_ordinaryRect; // shapes inside it are drawn as they are
+    double m_maxPenWidth = 0;
+    double m_work = 0;
+    double m_workBudget = 0;
     QTransform m_pageForMapMode;
     DcState m_state;
     std::vector<DcState> m_saved;
@@ -639,7 +890,7 @@ QImage playWmf(const Fields& file, QSize target)
 
     QImage canvas = makeCanvas(natural, target);
     QPainter painter(&canvas);
-    Player player(painter, QTransform());
+    Player player(painter, QTransform(), canvas.size());
     player.m_windowTarget = QSizeF(canvas.width(), canvas.height());
     player.state().windowOrigin = frame.topLeft();
     player.state().windowExtent = frame.size();
@@ -850,7 +1101,7 @@ QImage playEmf(const Fields& file, QSize target)
     QTransform deviceToCanvas;
     deviceToCanvas.scale(canvas.width() / deviceFrame.width(), canvas.height() / deviceFrame.height());
     deviceToCanvas.translate(-deviceFrame.left(), -deviceFrame.top());
-    Player player(painter, deviceToCanvas);
+    Player player(painter, deviceToCanvas, canvas.size());
     player.usesPageMapping = true;
     player.setTableSize(std::min<int>(file.u16(56), 65535));
     const auto mapModeScale = [&](int mode) {

@@ -154,17 +154,22 @@ MidiFile MidiFile::parse(const QByteArray& data)
 
 qint64 MidiFile::tickToMs(qint64 tick) const
 {
-    if (m_smpteMsPerTick > 0)
-        return qint64(double(tick) * m_smpteMsPerTick);
+    if (tick <= 0)
+        return 0;
     double microseconds = 0;
-    for (qsizetype i = 0; i < m_tempos.size(); ++i) {
-        const qint64 from = m_tempos[i].tick;
-        if (from >= tick)
-            break;
-        const qint64 to = i + 1 < m_tempos.size() ? std::min(m_tempos[i + 1].tick, tick) : tick;
-        microseconds += double(to - from) * double(m_tempos[i].microsecondsPerQuarter) / m_ticksPerQuarter;
+    if (m_smpteMsPerTick > 0) {
+        microseconds = double(tick) * m_smpteMsPerTick * 1000.0;
+    } else {
+        for (qsizetype i = 0; i < m_tempos.size(); ++i) {
+            const qint64 from = m_tempos[i].tick;
+            if (from >= tick)
+                break;
+            const qint64 to = i + 1 < m_tempos.size() ? std::min(m_tempos[i + 1].tick, tick) : tick;
+            microseconds += double(to - from) * double(m_tempos[i].microsecondsPerQuarter) / m_ticksPerQuarter;
+        }
     }
-    return qint64(microseconds / 1000.0);
+    const double ms = microseconds / 1000.0;
+    return ms < double(MaxMs) ? qint64(ms) : MaxMs;
 }
 
 } // namespace gd

@@ -24,9 +24,15 @@ public:
 
     int format() const { return m_format; }
     int trackCount() const { return m_tracks; }
+    // Lengths and positions stop here (about 285,000 years, exact as a
+    // double): a forged file's ticks and tempos can ask for more than a
+    // qint64 of milliseconds holds.
+    static constexpr qint64 MaxMs = qint64(1) << 53;
+
     // The last event of any track, in ticks.
     qint64 endTick() const { return m_endTick; }
     qint64 lengthMs() const { return tickToMs(m_endTick); }
+    // 0 for ticks before the start; at most MaxMs.
     qint64 tickToMs(qint64 tick) const;
 
     // The bytes to hand to the synthesiser (the file, with zero tempos mended).

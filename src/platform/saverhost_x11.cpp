@@ -46,12 +46,33 @@ std::optional<HostGeometry> foreignWindowGeometry(xcb_connection_t* connection, 
     return HostGeometry{reply->width, reply->height};
 }
 
+// An event filter that serves one saver window: it is installed for as long
+// as the window's saver runs, and removed when the saver ends (the host
+// closes the window) or the window goes, so a process that starts several
+// savers keeps no filters of the ones that ended.
+class SaverEventFilter : public QObject, public QAbstractNativeEventFilter {
+public:
+    static constexpr char Name[] = "gd-saver-event-filter";
+
+    explicit SaverEventFilter(QWidget* window) : QObject(window)
+    {
+        setObjectName(QLatin1String(Name));
+        qApp->installNativeEventFilter(this);
+    }
+    // ~QAbstractNativeEventFilter takes the filter out of the application.
+
+    static void removeAll(QWidget* window)
+    {
+        qDeleteAll(window->findChildren<QObject*>(QLatin1String(Name), Qt::FindDirectChildrenOnly));
+    }
+};
+
 // Follows the host window: our window takes its size when it is resized, and
 // the program ends when it is destroyed (Qt gets no event of its own for a
 // foreign parent's death and would paint a dead window for ever).
-class HostWindowWatcher : public QAbstractNativeEventFilter {
+class HostWindowWatcher : public SaverEventFilter {
 public:
-    HostWindowWatcher(QWidget* window, xcb_window_t host) : m_window(window), m_host(host) {}
+    HostWindowWatcher(QWidget* window, xcb_window_t host) : SaverEventFilter(window), m_window(window), m_host(host) {}
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
@@ -107,17 +128,16 @@ bool embedInto(QWidget* window, quint64 hostId)
     window->windowHandle()->setParent(QWindow::fromWinId(WId(hostId)));
     window->setGeometry(0, 0, geometry->width, geometry->height);
     window->setCursor(Qt::BlankCursor);
-    // Lives as long as the program, like the window it serves.
-    qApp->installNativeEventFilter(new HostWindowWatcher(window, host));
+    new HostWindowWatcher(window, host);
     return true;
 }
 
 // Without a window manager nothing keeps a full-screen saver above windows
 // that appear later; it raises itself whenever it becomes obscured.
-class OnTopKeeper : public QAbstractNativeEventFilter {
+class OnTopKeeper : public SaverEventFilter {
 public:
     OnTopKeeper(QWidget* window, xcb_connection_t* connection, xcb_window_t id)
-        : m_window(window), m_connection(connection), m_id(id)
+        : SaverEventFilter(window), m_window(window), m_connection(connection), m_id(id)
     {
     }
 
@@ -160,7 +180,7 @@ void keepOnTop(QWidget* window)
     const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
     xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
-    qApp->installNativeEventFilter(new OnTopKeeper(window, connection, id));
+    new OnTopKeeper(window, connection, id);
 }
 
 void makeFullScreen(QWidget* window)
@@ -203,6 +223,7 @@ bool applyHostDecision(QWidget* window, const HostDecision& decision)
 
 bool requestHostClose(QWidget* window)
 {
+    SaverEventFilter::removeAll(window);
     window->unsetCursor();
     window->close();
     return true;

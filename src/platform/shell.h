@@ -20,8 +20,12 @@ public:
     virtual bool open(const QString& target, const QStringList& arguments = {},
                       const QString& workingFolder = {}) = 0;
 
-    // "edit": the desktop has no separate edit action, so this opens the file
-    // with its default handler.
+    // "edit": hands the file to the desktop's default handler (its viewer or
+    // editor), never runs it, whatever its executable bit: pictures and
+    // movies on NTFS or SMB mounts are often 0777. The desktop has no
+    // separate edit action. Used for the user's own media; only a program
+    // the system means to start (the finished installer, the engine) goes
+    // through open().
     virtual bool edit(const QString& file, const QString& workingFolder = {}) = 0;
 
     // "explore": shows a folder in the file manager.

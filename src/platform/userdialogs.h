@@ -35,6 +35,11 @@ public:
     virtual void information(QWidget* parent, const QStringList& lines) = 0; // OK
     virtual bool question(QWidget* parent, const QStringList& lines) = 0;    // Yes / No: true for Yes
 
+    // "Save changes to NAME?" with Save, Discard and Cancel (Escape and the
+    // close box are Cancel).
+    enum class SaveChanges { Save, Discard, Cancel };
+    virtual SaveChanges askSaveChanges(QWidget* parent, const QString& name);
+
     // The program's dialogs: Qt's unless a test replaced them.
     static UserDialogs& instance();
     static void setInstance(UserDialogs* dialogs); // not owned; nullptr restores Qt's

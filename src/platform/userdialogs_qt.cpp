@@ -96,6 +96,24 @@ QStringList UserDialogs::chooseOpenFiles(QWidget* parent, const FileRequest& req
     return file.isEmpty() ? QStringList() : QStringList{file};
 }
 
+UserDialogs::SaveChanges UserDialogs::askSaveChanges(QWidget* parent, const QString& name)
+{
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+                    QStringLiteral("Save changes to %1?").arg(name),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setInformativeText(QStringLiteral("Your changes will be lost if you don't save them."));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChanges::Save;
+    case QMessageBox::Discard:
+        return SaveChanges::Discard;
+    default:
+        return SaveChanges::Cancel;
+    }
+}
+
 QString dialogFilterFrom(const QString& describedPatterns)
 {
     // Pairs of a description and its patterns; the dialogs want the patterns

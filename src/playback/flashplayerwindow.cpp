@@ -11,7 +11,7 @@ namespace gd {
 // The mouse buttons belong to the movie (its own menu on the right one).
 TFormflash::TFormflash(QWidget* parent)
     : FullScreenPreview(QStringLiteral("TFormflash"), 20,
-                        showEndRules(EditorPage::FlashMovie, ShowHost::EditorPreview), parent)
+                        showEndRules(SaverKind::FlashMovie, ShowHost::EditorPreview), parent)
 {
 }
 

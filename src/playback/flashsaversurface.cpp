@@ -77,7 +77,7 @@ void FlashSaverSurface::start(const ProjectDocument& document)
         startFlashMovie(*m_player, installedMoviePath(m_values.dataFolder, document.FlashMovie), document);
     }
     // A refused request would leave the movie stopped.
-    watchForEnd(*m_window, EditorPage::FlashMovie, m_values, [this] {
+    watchForEnd(*m_window, SaverKind::FlashMovie, m_values, [this] {
         if (m_player)
             m_player->StopPlay();
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/editorpage.h"
+#include "project/saverkind.h"
 
 #include <QStringList>
 

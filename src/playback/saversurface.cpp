@@ -9,7 +9,7 @@ namespace gd {
 
 SaverSurface::~SaverSurface() = default;
 
-void SaverSurface::watchForEnd(QWidget& window, EditorPage kind, const SaverRunValues& values,
+void SaverSurface::watchForEnd(QWidget& window, SaverKind kind, const SaverRunValues& values,
                                std::function<void()> beforeEnd, std::function<bool()> engineRunning)
 {
     const ShowEndRules rules = showEndRules(kind, saverHost(values), values.exitOnMouse, values.exitOnKey);

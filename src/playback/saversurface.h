@@ -1,7 +1,7 @@
 #pragma once
 
 #include "playback/showendwatch.h"
-#include "project/editorpage.h"
+#include "project/saverkind.h"
 #include "project/projectdocument.h"
 
 #include <QString>
@@ -57,7 +57,7 @@ public:
     // host; when a rule ends it, beforeEnd (optional) stops what plays and
     // the saver ends: a movement that closes directly closes the window,
     // everything else goes through the host's close request.
-    void watchForEnd(QWidget& window, EditorPage kind, const SaverRunValues& values,
+    void watchForEnd(QWidget& window, SaverKind kind, const SaverRunValues& values,
                      std::function<void()> beforeEnd = {}, std::function<bool()> engineRunning = {});
 
 private:

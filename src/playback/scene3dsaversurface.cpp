@@ -2,6 +2,8 @@
 
 #include "base/failureguard.h"
 
+#include <QApplication>
+
 #include <QEvent>
 #include <QPainter>
 #include <QTimer>
@@ -128,19 +130,29 @@ void Scene3DSaverSurface::startEngine()
         window->show();
         window->lower();
     }
-    if (!embedded)
-        window->unsetCursor(); // for the warning, should there be one
-    const bool started = m_show.start(m_values.dataFolder, m_values.dataFolder, host, window,
+    const auto outcome = m_show.start(m_values.dataFolder, m_values.dataFolder, host,
                                       [this] { return m_window && m_window->isVisible(); });
-    if (!m_window)
+    if (!m_window || outcome == EngineLaunch::StartOutcome::Abandoned)
         return;
-    if (!started) {
-        if (!m_window->isVisible())
-            return; // closed while it waited
+    // The watch follows the engine from now on, also one that a loaded
+    // machine brings up after the time limit while the warning is up: the
+    // saver, warning and all, ends when it has come and gone.
+    watchForEnd(
+        *window, SaverKind::Scene3D, m_values,
+        [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        },
+        [this] { return !m_show.engineEnded(); });
+    if (outcome == EngineLaunch::StartOutcome::TimedOut) {
+        window->unsetCursor();
+        EngineLaunch::warnNotStarted(window);
+        if (!m_window || (m_show.engineSeen() && !m_show.engineEnded()))
+            return;
+        if (endWatch())
+            endWatch()->stop();
         window->close();
-        return;
     }
-    watchForEnd(*window, EditorPage::Scene3D, m_values, {}, [this] { return m_show.engineRunning(); });
 }
 
 } // namespace gd

@@ -39,6 +39,7 @@ private:
     QWidget* m_panel = nullptr;
     Scene3DShow m_show;
     bool m_engineStarted = false;
+    bool m_engineSeen = false; // its window has existed: the saver ends when it goes
 };
 
 } // namespace gd

@@ -2,13 +2,22 @@
 
 namespace gd {
 
-bool Scene3DShow::start(const QString& engineFolder, const QString& workingFolder, WId hostWindow,
-                        QWidget* warnParent, const std::function<bool()>& keepWaiting)
+EngineLaunch::StartOutcome Scene3DShow::start(const QString& engineFolder, const QString& workingFolder,
+                                              WId hostWindow, const std::function<bool()>& keepWaiting)
 {
+    m_seen = false;
     const auto outcome = m_launch.startAndWait(engineFolder, workingFolder, hostWindow, keepWaiting);
-    if (outcome == EngineLaunch::StartOutcome::TimedOut)
-        EngineLaunch::warnNotStarted(warnParent);
-    return outcome == EngineLaunch::StartOutcome::Started;
+    m_seen = outcome == EngineLaunch::StartOutcome::Started;
+    return outcome;
+}
+
+bool Scene3DShow::engineEnded()
+{
+    if (m_launch.isRunning()) {
+        m_seen = true;
+        return false;
+    }
+    return m_seen;
 }
 
 } // namespace gd

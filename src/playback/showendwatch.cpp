@@ -10,12 +10,12 @@
 
 namespace gd {
 
-ShowEndRules showEndRules(EditorPage kind, ShowHost host, bool exitOnMouse, bool exitOnKey)
+ShowEndRules showEndRules(SaverKind kind, ShowHost host, bool exitOnMouse, bool exitOnKey)
 {
     ShowEndRules rules;
     if (host == ShowHost::SaverPreviewArea)
         return rules; // a host's preview area is looked at, not used
-    if (kind == EditorPage::Scene3D) {
+    if (kind == SaverKind::Scene3D) {
         // The engine takes the input and ends by itself; the show ends with it.
         rules.engineGone = true;
         rules.windowHidden = host == ShowHost::EditorPreview;
@@ -27,28 +27,24 @@ ShowEndRules showEndRules(EditorPage kind, ShowHost host, bool exitOnMouse, bool
         exitOnMouse = true;
     } else {
         rules.key = exitOnKey;
-        if (kind == EditorPage::Music)
-            kind = EditorPage::SlideShow; // the installed saver's page stays the slide show
     }
     if (!exitOnMouse)
         return rules;
     switch (kind) {
-    case EditorPage::SlideShow:
+    case SaverKind::SlideShow:
         rules.mouseButton = true;
         rules.movementStep = SlideMovementStep;
         rules.movementClosesDirectly = host == ShowHost::Saver;
         break;
-    case EditorPage::VideoMovie:
+    case SaverKind::VideoMovie:
         rules.mouseButton = true;
         rules.distanceFromStart = VideoCursorDistance;
         break;
-    case EditorPage::FlashMovie:
+    case SaverKind::FlashMovie:
         // The buttons belong to the movie (its own menu on the right one).
         rules.distanceFromStart = FlashCursorDistance;
         break;
-    case EditorPage::Scene3D:
-    case EditorPage::Music:
-        rules = {};
+    case SaverKind::Scene3D:
         break;
     }
     return rules;

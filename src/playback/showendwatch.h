@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/editorpage.h"
+#include "project/saverkind.h"
 
 #include <QObject>
 #include <QPoint>
@@ -45,10 +45,9 @@ inline constexpr int SlideMovementStep = 2;    // between two reported movements
 inline constexpr int VideoCursorDistance = 15; // from the start position
 inline constexpr int FlashCursorDistance = 15; // from the start position
 
-// The rules of a kind (a page of the editor; the music page plays nothing)
-// in a host. exitOnMouse and exitOnKey are the installed saver's choices from
+// The rules of a kind in a host. exitOnMouse and exitOnKey are the installed saver's choices from
 // "info2.dat"; the editor's preview ignores them.
-ShowEndRules showEndRules(EditorPage kind, ShowHost host, bool exitOnMouse = true, bool exitOnKey = true);
+ShowEndRules showEndRules(SaverKind kind, ShowHost host, bool exitOnMouse = true, bool exitOnKey = true);
 
 // Why a show ended.
 enum class ShowEnd { Key, MouseButton, Movement, CursorAway, EngineGone, WindowHidden, WindowIconified };

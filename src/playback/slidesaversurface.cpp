@@ -63,7 +63,7 @@ void SlideSaverSurface::start(const ProjectDocument&)
         m_player.play(surfaces(), saverHost(m_values));
         m_player.showFirstSlide();
     });
-    watchForEnd(m_window, EditorPage::SlideShow, m_values);
+    watchForEnd(m_window, SaverKind::SlideShow, m_values);
 }
 
 } // namespace gd

@@ -8,7 +8,7 @@
 namespace gd {
 
 TForm2::TForm2(QWidget* parent)
-    : FullScreenPreview(QStringLiteral("TForm2"), 10, showEndRules(EditorPage::SlideShow, ShowHost::EditorPreview),
+    : FullScreenPreview(QStringLiteral("TForm2"), 10, showEndRules(SaverKind::SlideShow, ShowHost::EditorPreview),
                         parent)
 {
     m_surface = new EffectsImage(this);

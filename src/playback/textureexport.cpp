@@ -2,19 +2,14 @@
 
 #include "base/failure.h"
 #include "base/folders.h"
-#include "base/linefile.h"
 #include "imaging/jpegencoder.h"
 #include "imaging/pictureformatregistry.h"
+#include "project/engineparameterfile.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace gd::TextureExport {
-
-QString textureFilePath(const QString& folder, int number)
-{
-    return joinPath(joinPath(folder, TextureFolderName), QString::number(number) + QLatin1String(".jpg"));
-}
 
 int progressStep(int textureCount)
 {
@@ -27,17 +22,6 @@ int progressStep(int textureCount)
 int progressAfter(int done, int textureCount)
 {
     return std::clamp(done * progressStep(textureCount), 0, 100);
-}
-
-QStringList engineParameterLines(const ProjectDocument& document, QSize screenSize)
-{
-    return {QString::number(screenSize.width()),
-            QString::number(screenSize.height()),
-            QString::number(document.ScreenModeIndex),
-            document.CameraOnSpacebar ? QStringLiteral("1") : QStringLiteral("0"),
-            document.TransitionSpeed,
-            QString::number(document.SceneIndex),
-            QString::number(document.Textures.size())};
 }
 
 void blackenMagicGlassCorners(QImage& texture)
@@ -93,7 +77,7 @@ Result run(const ProjectDocument& document, const QString& folder, QSize screenS
             throw Failure(QStringLiteral("Cannot load the picture %1 (%2)").arg(picture, QString::fromUtf8(failure.what())));
         }
         try {
-            writeJpeg(texture, textureFilePath(folder, number), quality);
+            writeJpeg(texture, EngineParameterFile::textureFilePath(folder, number), quality);
         } catch (const Failure& failure) {
             throw WriteFailure(QString::fromUtf8(failure.what()));
         }
@@ -103,7 +87,7 @@ Result run(const ProjectDocument& document, const QString& folder, QSize screenS
             onProgress(Progress{number, count, picture, result.progress, true});
     }
     try {
-        writeLines(joinPath(folder, ParameterFileName), engineParameterLines(document, screenSize));
+        EngineParameterFile::write(folder, document, screenSize);
     } catch (const Failure& failure) {
         throw WriteFailure(QString::fromUtf8(failure.what()));
     }

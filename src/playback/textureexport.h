@@ -22,7 +22,7 @@ class PictureFormatRegistry;
 //                      an existing file is replaced as a whole, files with
 //                      higher numbers from an earlier, longer list are kept
 //                      (the parameter file tells the engine how many to use);
-//   3dtemp.dat         seven lines (engineParameterLines), written last.
+//   3dtemp.dat         seven lines (project/engineparameterfile.h), written last.
 // The folder temp_photos is part of the installation and is never created.
 namespace TextureExport {
 
@@ -31,12 +31,6 @@ constexpr int MagicGlassScene = 10;       // its textures get black corners and 
 constexpr int NormalQuality = 90;
 constexpr int MagicGlassQuality = 100;
 
-inline const QString ParameterFileName = QStringLiteral("3dtemp.dat");
-inline const QString TextureFolderName = QStringLiteral("temp_photos");
-
-// folder/temp_photos/N.jpg (N from 1).
-QString textureFilePath(const QString& folder, int number);
-
 // What the progress bar advances by per texture: 100 / count rounded to the
 // nearest integer, halves to the even neighbour (8 textures: 12; 200 or
 // more: 0). 0 for an empty list.
@@ -44,11 +38,6 @@ int progressStep(int textureCount);
 // The progress bar (0..100) after `done` of `count` textures: it stops at
 // its maximum, as a progress bar does (6 textures of 17 end at 100).
 int progressAfter(int done, int textureCount);
-
-// The seven lines of "3dtemp.dat": screen width and height of the machine
-// that writes it, ScreenModeIndex, CameraOnSpacebar ("1"/"0"), the
-// TransitionSpeed text unchanged, SceneIndex, the number of textures.
-QStringList engineParameterLines(const ProjectDocument& document, QSize screenSize);
 
 // Blackens the four corner triangles of a 512 x 512 picture, pixel for pixel:
 // x + y <= 200, x + y >= 924, (512 - x) + y <= 200 and x + (512 - y) <= 150.

@@ -6,6 +6,7 @@
 #include "imaging/pictureformatregistry.h"
 #include "platform/userdialogs.h"
 #include "playback/textureexport.h"
+#include "project/engineparameterfile.h"
 
 #include <QHideEvent>
 #include <QDir>
@@ -93,7 +94,8 @@ void TResForm::FormActivate()
     if (!m_document || !isVisible())
         return;
     ProgressBar1->setValue(0);
-    const QString textureFolder = joinPath(m_programFolder, TextureExport::TextureFolderName);
+    const QString textureFolder =
+        joinPath(m_programFolder, QString::fromLatin1(EngineParameterFile::TextureFolderName));
     for (const QString& folder : {m_programFolder, textureFolder}) {
         if (!folderWritable(folder)) {
             warnCannotPrepare(this, QStringLiteral("The folder %1 is not writable.").arg(QDir::toNativeSeparators(folder)));
@@ -122,16 +124,19 @@ void TResForm::FormActivate()
         return;
     }
 
-    if (!m_show.start(m_programFolder, m_programFolder, 0, this, [this] { return isVisible(); })) {
-        if (isVisible())
-            close();
+    const auto outcome = m_show.start(m_programFolder, m_programFolder, 0, [this] { return isVisible(); });
+    if (outcome == EngineLaunch::StartOutcome::TimedOut) {
+        EngineLaunch::warnNotStarted(this);
+        close();
         return;
     }
-    m_endWatch.start(showEndRules(EditorPage::Scene3D, ShowHost::EditorPreview), [this](ShowEnd end) {
+    if (outcome != EngineLaunch::StartOutcome::Started)
+        return;
+    m_endWatch.start(showEndRules(SaverKind::Scene3D, ShowHost::EditorPreview), [this](ShowEnd end) {
                          if (end == ShowEnd::EngineGone)
                              close(); // hidden or closed: over already
                      },
-                     [this] { return m_show.engineRunning(); });
+                     [this] { return !m_show.engineEnded(); });
     m_music.start(m_document->MusicFiles, m_document->RestartMusic);
 }
 

@@ -8,7 +8,7 @@ namespace gd {
 
 Tvideoform::Tvideoform(QWidget* parent)
     : FullScreenPreview(QStringLiteral("Tvideoform"), 20,
-                        showEndRules(EditorPage::VideoMovie, ShowHost::EditorPreview), parent)
+                        showEndRules(SaverKind::VideoMovie, ShowHost::EditorPreview), parent)
 {
     m_video = std::make_unique<VideoShow>(*this);
 }
@@ -24,6 +24,7 @@ void Tvideoform::startShow(const ProjectDocument& document)
 void Tvideoform::watchTick()
 {
     // The music polls on its own timer at this same interval.
+    m_video->showFailure();
     if (m_loop)
         m_video->restartAtEnd();
 }

@@ -21,6 +21,7 @@ VideoSaverSurface::VideoSaverSurface(QWidget& window, const SaverRunValues& valu
     m_tickTimer.setInterval(VideoShow::TickIntervalMs);
     QObject::connect(&m_tickTimer, &QTimer::timeout, &m_tickTimer, [this] {
         runGuarded("video saver tick", [this] {
+            m_video->showFailure();
             if (m_loop)
                 m_video->restartAtEnd();
         });
@@ -59,7 +60,7 @@ void VideoSaverSurface::start(const ProjectDocument& document)
         m_video->start(path, m_values.preview ? PreviewDisplayRect : showArea(m_window));
     });
     m_tickTimer.start();
-    watchForEnd(m_window, EditorPage::VideoMovie, m_values, [this] { m_tickTimer.stop(); });
+    watchForEnd(m_window, SaverKind::VideoMovie, m_values, [this] { m_tickTimer.stop(); });
 }
 
 } // namespace gd

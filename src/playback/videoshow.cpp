@@ -3,6 +3,8 @@
 #include "playback/cursormovement.h"
 
 #include <QCursor>
+#include <QLabel>
+#include <QTextStream>
 #include <QWidget>
 
 namespace gd {
@@ -43,6 +45,24 @@ void VideoShow::restartAtEnd()
         m_player->stop();
         m_player->play(); // from the start, being at the end
     }
+}
+
+void VideoShow::showFailure()
+{
+    if (!m_player || !m_failureMessage.isEmpty() || m_player->status() != MediaPlayer::Status::Failed)
+        return;
+    m_failureMessage = QStringLiteral("This video cannot be played on this computer (%1): %2")
+                           .arg(m_player->fileName(), m_player->errorString());
+    QTextStream(stderr) << m_failureMessage << '\n';
+    auto* label = new QLabel(m_failureMessage, &m_panel);
+    label->setObjectName(QStringLiteral("videoFailure"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: white; background: black; font-size: 20px; padding: 40px;"));
+    label->setGeometry(m_panel.rect());
+    label->setCursor(Qt::BlankCursor);
+    label->show();
+    label->raise();
 }
 
 void VideoShow::stop()

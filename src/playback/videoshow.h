@@ -28,6 +28,11 @@ public:
     void start(const QString& path, const QRect& displayRect);
     // When the video has reached its end: play it again from the start.
     void restartAtEnd();
+    // A video this machine cannot play (no decoder for its codec, a damaged
+    // file): once, a message on the panel instead of a black screen, and the
+    // same on standard error. Called by the show's watch timer.
+    void showFailure();
+    QString failureMessage() const { return m_failureMessage; }
     // Stop and close the video.
     void stop();
 
@@ -46,6 +51,7 @@ private:
     std::unique_ptr<MediaPlayer> m_player;
     QWidget* m_display = nullptr;
     QPoint m_startMouse;
+    QString m_failureMessage;
 };
 
 } // namespace gd

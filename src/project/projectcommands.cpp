@@ -4,10 +4,20 @@
 #include "base/folders.h"
 #include "project/projectfile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace gd {
 
+void ProjectCommandsHost::reportOpenFailure(const QString&, const QStringList&) {}
+
+ProjectCommandsHost::SaveChoice ProjectCommandsHost::askSaveChanges(const QString&)
+{
+    return SaveChoice::Discard;
+}
+
 ProjectCommands::ProjectCommands(ProjectDocument& document, ProjectCommandsHost& host)
-    : m_document(document), m_host(host)
+    : m_document(document), m_host(host), m_lastStored(document)
 {
 }
 
@@ -16,16 +26,42 @@ QString ProjectCommands::titleFor(const QString& projectPath)
     return fileNamePart(projectPath) + QStringLiteral("- Glimmerdeck");
 }
 
-void ProjectCommands::newProject()
+QString ProjectCommands::displayName() const
 {
+    return m_projectPath.isEmpty() ? QStringLiteral("Untitled") : fileNamePart(m_projectPath);
+}
+
+bool ProjectCommands::keepOrSaveChanges()
+{
+    if (!isModified())
+        return true;
+    switch (m_host.askSaveChanges(displayName())) {
+    case ProjectCommandsHost::SaveChoice::Save:
+        return save();
+    case ProjectCommandsHost::SaveChoice::Discard:
+        return true;
+    case ProjectCommandsHost::SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool ProjectCommands::newProject()
+{
+    if (!keepOrSaveChanges())
+        return false;
     m_document.resetForNewProject();
     m_host.documentReplaced();
     m_host.setWindowTitle(QString::fromLatin1(UntitledTitle));
     m_projectPath.clear();
+    markStored();
+    return true;
 }
 
 ReadResult ProjectCommands::open()
 {
+    if (!keepOrSaveChanges())
+        return ReadResult::success();
     m_host.suspendSlideShow();
     const QString path = m_host.askProjectToOpen();
     if (path.isEmpty()) {
@@ -43,16 +79,33 @@ ReadResult ProjectCommands::openFile(const QString& path)
 
 ReadResult ProjectCommands::readProject(const QString& path)
 {
+    // Read into a copy, with the two lists emptied as Open empties them, so
+    // that a file that fails part-way changes nothing: otherwise the next
+    // Save would write a mixture of two projects over a good file.
+    ProjectDocument read = m_document;
+    read.Slides.clear();
+    read.MusicFiles.clear();
+    const ReadResult result = ProjectFile::read(path, read);
+    if (!result.ok) {
+        m_host.resumeSlideShow(); // the previous document plays on
+        const QString shown = QDir::toNativeSeparators(path);
+        m_host.reportOpenFailure(
+            path, {QStringLiteral("Cannot open %1").arg(shown),
+                   result.failedAtLine == ReadResult::CouldNotOpen
+                       ? QStringLiteral("The file does not exist or cannot be read.")
+                       : QStringLiteral("Line %1 of the file is not a valid value: it is not a complete "
+                                        "Glimmerdeck project.")
+                             .arg(result.failedAtLine),
+                   QStringLiteral("The project in the editor was left as it was.")});
+        return result;
+    }
+    ProjectFile::resolveRelativePaths(read, QFileInfo(path).absolutePath());
+    m_document = std::move(read);
     m_projectPath = path;
     m_host.setWindowTitle(titleFor(path));
-    // The two lists are emptied before the file is even opened.
-    m_document.Slides.clear();
-    m_document.MusicFiles.clear();
-    const ReadResult result = ProjectFile::read(path, m_document);
     m_host.documentReplaced();
-    // A failed read leaves the slide show stopped, as it was suspended.
-    if (result.ok)
-        m_host.resumeSlideShow();
+    m_host.resumeSlideShow();
+    markStored();
     return result;
 }
 
@@ -85,6 +138,7 @@ bool ProjectCommands::writeTo(const QString& path)
         return false;
     }
     m_host.setWindowTitle(titleFor(path));
+    markStored();
     return true;
 }
 

@@ -1,11 +1,13 @@
 #include "project/projectfile.h"
 
 #include "base/failure.h"
+#include "base/fieldreader.h"
 #include "base/linefile.h"
 #include "base/numbers.h"
 #include "effects/transitiontable.h"
 #include "project/choicelists.h"
 
+#include <QDir>
 #include <algorithm>
 
 namespace gd::ProjectFile {
@@ -20,52 +22,13 @@ void appendList(QStringList& lines, const QStringList& items)
     lines << items;
 }
 
-// Thrown inside the reader to stop at the current line.
-struct StopReading {};
-
-class FieldReader {
-public:
-    explicit FieldReader(LineReader& reader) : m_reader(reader) {}
-
-    QString text() { return m_reader.next(); }
-
-    int integer()
-    {
-        const auto value = parseInteger(m_reader.next());
-        if (!value)
-            throw StopReading{};
-        return *value;
-    }
-
-    // A list's items. A count that runs past the end of the file stops the
-    // read at the first missing line instead of adding empty entries: a
-    // forged count must not make the reader loop or allocate without bound,
-    // and such a file fails at the next number field in any case.
-    template <typename TakeItem>
-    void items(int count, TakeItem take)
-    {
-        for (int i = 0; i < count; ++i) {
-            if (m_reader.atEnd()) {
-                m_reader.next();
-                throw StopReading{};
-            }
-            take(m_reader.next());
-        }
-    }
-
-    int lineNumber() const { return m_reader.lineNumber(); }
-
-private:
-    LineReader& m_reader;
-};
-
 // Loading these fields runs the editor's change action, which converts the
 // text to a number; a text that does not convert stops the reading there,
 // after the field itself has taken the text.
-void requireIntegerText(const QString& text)
+void requireIntegerText(FieldReader& in, const QString& text)
 {
     if (!parseInteger(text))
-        throw StopReading{};
+        in.stop();
 }
 
 void readStringList(FieldReader& in, QStringList& list)
@@ -118,29 +81,28 @@ ReadResult read(const QString& path, ProjectDocument& document)
 
 ReadResult read(LineReader& reader, ProjectDocument& d)
 {
-    FieldReader in(reader);
-    try {
+    return FieldReader::readAll(reader, [&d](FieldReader& in) {
         readStringList(in, d.Slides);
-        d.SlideOrder = std::clamp(in.integer(), -1, 1);
+        d.SlideOrder = in.integer(-1, 1);
         d.StretchToScreen = in.text() != QLatin1String("FALSE");
         d.SlideInterval = in.text();
-        requireIntegerText(d.SlideInterval);
+        requireIntegerText(in, d.SlideInterval);
         d.EffectDuration = in.text();
         if (!d.EffectDuration.isEmpty()) // an empty duration is ignored by its field
-            requireIntegerText(d.EffectDuration);
+            requireIntegerText(in, d.EffectDuration);
         d.EffectSpeed = in.text();
         d.EffectSize = in.text();
-        requireIntegerText(d.EffectSize);
+        requireIntegerText(in, d.EffectSize);
 
         const int effectCount = in.integer();
         d.SelectedEffects.clear();
         // A position outside the transition list has no entry to check: it is
         // skipped and reading goes on, so one stray number does not cost the
         // rest of the project. Duplicates check the same entry once.
-        in.items(effectCount, [&d](const QString& line) {
+        in.items(effectCount, [&d, &in](const QString& line) {
             const auto position = parseInteger(line);
             if (!position)
-                throw StopReading{};
+                in.stop();
             if (TransitionTable::isValidPosition(*position) && !d.SelectedEffects.contains(*position))
                 d.SelectedEffects.insert(std::lower_bound(d.SelectedEffects.begin(),
                                                           d.SelectedEffects.end(), *position),
@@ -161,10 +123,24 @@ ReadResult read(LineReader& reader, ProjectDocument& d)
         d.FlashQualityIndex = clampListPosition(in.integer(), FlashQualityList().size());
         d.VideoFile = in.text();
         d.VideoLoop = in.text() != QLatin1String("0");
-    } catch (const StopReading&) {
-        return ReadResult::failedAt(in.lineNumber());
-    }
-    return ReadResult::success();
+    });
+}
+
+void resolveRelativePaths(ProjectDocument& d, const QString& projectFolder)
+{
+    const QDir folder(projectFolder);
+    const auto resolve = [&folder](QString& path) {
+        const bool windowsMade = path.startsWith(QLatin1Char('\\'))
+                                 || (path.size() >= 2 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':'));
+        if (path.isEmpty() || windowsMade || !QDir::isRelativePath(path))
+            return;
+        path = QDir::cleanPath(folder.absoluteFilePath(path));
+    };
+    for (QStringList* list : {&d.Slides, &d.MusicFiles, &d.Textures})
+        for (QString& path : *list)
+            resolve(path);
+    resolve(d.FlashMovie);
+    resolve(d.VideoFile);
 }
 
 } // namespace gd::ProjectFile

@@ -27,5 +27,11 @@ void write(const QString& path, const ProjectDocument& document);
 ReadResult read(const QString& path, ProjectDocument& document);
 ReadResult read(LineReader& reader, ProjectDocument& document);
 
+// Media named relative to the project file (as the bundled sample names its
+// pictures, so that a copied folder still works) become full paths in
+// projectFolder. Full paths, empty values and Windows-made paths ("C:\\...",
+// "\\server\\...") are kept as they are.
+void resolveRelativePaths(ProjectDocument& document, const QString& projectFolder);
+
 } // namespace ProjectFile
 } // namespace gd

@@ -1,5 +1,6 @@
 #include "project/saversettingsfile.h"
 
+#include "base/fieldreader.h"
 #include "base/linefile.h"
 
 namespace gd::SaverSettingsFile {
@@ -29,15 +30,17 @@ ReadResult read(const QString& path, SaverSettings& s)
 
 ReadResult read(LineReader& reader, SaverSettings& s)
 {
-    s.Kind = reader.next();
-    s.Publisher = reader.next();
-    s.WebSite = reader.next();
-    s.EMail = reader.next();
-    s.Title = reader.next();
-    s.ExitOnMouse = reader.next() == QLatin1String("1");
-    s.ExitOnKey = reader.next() == QLatin1String("1");
-    s.MusicEnabled = reader.next() == QLatin1String("1");
-    return ReadResult::success();
+    // Text fields only: nothing here stops the reading.
+    return FieldReader::readAll(reader, [&s](FieldReader& in) {
+        s.Kind = in.text();
+        s.Publisher = in.text();
+        s.WebSite = in.text();
+        s.EMail = in.text();
+        s.Title = in.text();
+        s.ExitOnMouse = in.text() == QLatin1String("1");
+        s.ExitOnKey = in.text() == QLatin1String("1");
+        s.MusicEnabled = in.text() == QLatin1String("1");
+    });
 }
 
 std::optional<QString> readKind(const QString& path)

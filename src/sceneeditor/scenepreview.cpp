@@ -25,7 +25,15 @@ QSurfaceFormat ScenePreview::wantedFormat()
     return wanted;
 }
 
-ScenePreview::~ScenePreview() { releaseScene(); }
+ScenePreview::~ScenePreview()
+{
+    // QOpenGLWidget destroys the context only after this part of the widget
+    // is gone: release the scene now, with the context current, and stop the
+    // context's farewell from calling back into what is left of this object.
+    if (QOpenGLContext* own = context())
+        disconnect(own, &QOpenGLContext::aboutToBeDestroyed, this, &ScenePreview::releaseScene);
+    releaseScene();
+}
 
 void ScenePreview::releaseScene()
 {

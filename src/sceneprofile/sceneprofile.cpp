@@ -1,5 +1,6 @@
 #include "sceneprofile/sceneprofile.h"
 
+#include "base/fieldreader.h"
 #include "base/linefile.h"
 #include "base/numbers.h"
 
@@ -11,54 +12,6 @@ namespace gd {
 namespace {
 
 constexpr std::array<int, 6> kTextureFlagCodes{0, 1, 2, 4, 8, 64};
-
-struct StopReading {};
-
-class ProfileReader {
-public:
-    explicit ProfileReader(LineReader& reader) : m_reader(reader) {}
-
-    // Past the end of a short file lines read as empty; the next numeric
-    // line then fails, and line 21 is numeric, so a short file always fails.
-    QString line() { return m_reader.next(); }
-
-    int integer(int low, int high)
-    {
-        const auto value = parseInteger(line());
-        if (!value)
-            throw StopReading{};
-        return std::clamp(*value, low, high);
-    }
-
-    int rawInteger()
-    {
-        const auto value = parseInteger(line());
-        if (!value)
-            throw StopReading{};
-        return *value;
-    }
-
-    double decimal(double low, double high)
-    {
-        const auto value = parseDecimal(line());
-        if (!value)
-            throw StopReading{};
-        return std::clamp(*value, low, high);
-    }
-
-    int sliderHundredths(int low, int high)
-    {
-        const auto value = parseHundredths(line());
-        if (!value)
-            throw StopReading{};
-        return static_cast<int>(std::clamp<qint64>(*value, low, high));
-    }
-
-    int lineNumber() const { return m_reader.lineNumber(); }
-
-private:
-    LineReader& m_reader;
-};
 
 QString sliderAsDecimal(int position) { return formatDecimal(position / 100.0); }
 
@@ -137,34 +90,32 @@ ReadResult read(const QString& path, SceneProfile& profile)
 
 ReadResult read(LineReader& reader, SceneProfile& p)
 {
-    ProfileReader in(reader);
-    try {
+    // Past the end of a short file lines read as empty; the next numeric
+    // line then fails, and line 21 is numeric, so a short file always fails.
+    return FieldReader::readAll(reader, [&p](FieldReader& in) {
         p.ZoomFactor = in.decimal(0, 100);
-        p.ZoomPanning = in.line() == QLatin1String("1");
+        p.ZoomPanning = in.text() == QLatin1String("1");
         p.ZoomPanSpeed = in.decimal(0, 100);
         p.TopSpeed = in.decimal(0, 100);
         p.Brightness = in.integer(0, 1000);
         p.Spheres = in.integer(0, 100);
         p.Segments = in.integer(0, 100);
-        p.Shininess = in.sliderHundredths(0, 100);
-        p.EntityTexture = in.line();
-        in.line(); // wall texture: always our own picture
-        p.FogMode = in.rawInteger() >= 1 ? 1 : 0;
+        p.Shininess = in.hundredths(0, 100);
+        p.EntityTexture = in.text();
+        in.skip(); // wall texture: always our own picture
+        p.FogMode = in.integer() >= 1 ? 1 : 0;
         p.FogRed = in.integer(0, 255);
         p.FogGreen = in.integer(0, 255);
         p.FogBlue = in.integer(0, 255);
-        p.FogRange = in.sliderHundredths(0, 10);
-        if (const int position = textureFlagPositionOfCode(in.rawInteger()); position >= 0)
+        p.FogRange = in.hundredths(0, 10);
+        if (const int position = textureFlagPositionOfCode(in.integer()); position >= 0)
             p.TextureFlag = position;
-        in.line(); // fixed lines 17 and 18
-        in.line();
+        in.skip(); // fixed lines 17 and 18
+        in.skip();
         p.MaxBlocks = in.integer(0, 100);
-        in.line(); // fixed line 20
+        in.skip(); // fixed line 20
         p.BackSegments = in.integer(0, 100);
-    } catch (const StopReading&) {
-        return ReadResult::failedAt(in.lineNumber());
-    }
-    return ReadResult::success();
+    });
 }
 
 } // namespace SceneProfileFile

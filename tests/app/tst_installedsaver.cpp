@@ -203,7 +203,11 @@ void tst_InstalledSaver::saverMusicPlaysOnlyWhenEnabled()
         TForm1 window({QStringLiteral("/s")}, installedFolders());
         window.loadInstalledProject();
         window.show(); // the show step starts the music
-        QTest::qWait(50);
+        QFETCH(int, tracksStarted);
+        if (tracksStarted)
+            QTRY_COMPARE(log.captured().filter(QStringLiteral("play ")).size(), tracksStarted);
+        else
+            QTest::qWait(50); // the show step has run: nothing started
     }
     QFETCH(int, tracksStarted);
     QCOMPARE(log.captured().filter(QStringLiteral("play ")).size(), tracksStarted);

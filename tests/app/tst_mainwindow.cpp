@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QToolButton>
 #include <QMenuBar>
@@ -97,13 +98,21 @@ private slots:
     void activationClosesTheEffectsList();
     void helpOpensTheHelpFileOrTheTutorial();
     void supportAndHomePagesOpenTheirAddresses();
+    void withoutABrowserTheAddressIsShown();
     void untitledSaveAsksOnceThenWritesWithoutAsking();
     void saveAsThenSaveWritesToTheNewName();
     void saveAndSaveAsOfOneStateAreByteIdentical();
     void saveDialogsUseTheProjectFilter();
     void cancelledDialogsChangeNothing();
     void openReadsTheFileAndTitlesTheWindow();
-    void openOfAMissingFileClearsOnlyTheLists();
+    void openThatFailsKeepsThePreviousDocument_data();
+    void openThatFailsKeepsThePreviousDocument();
+    void unsavedChangesAreAskedFor_data();
+    void unsavedChangesAreAskedFor();
+    void untitledChangesAskForTheUntitledProject();
+    void standardShortcuts_data();
+    void standardShortcuts();
+    void f5Previews();
     void saveThatCannotWriteWarnsAndKeepsTheOldFile();
     void newResetsMediaAndTitle();
     void wizardSaveIsTheSaveCommand();
@@ -111,6 +120,7 @@ private slots:
     void openAndNewReachTheSlideShowPage();
     void effectsListOpensUnderItsField();
     void droppedProjectOpens();
+    void pathListsFitTheirWidthAfterOpen();
 };
 
 void tst_MainWindow::menusHaveTheirEntriesInOrder()
@@ -132,9 +142,13 @@ void tst_MainWindow::menusHaveTheirEntriesInOrder()
                                       "Step5: output installer..."}));
     QCOMPARE(entries(3), QStringList{"Open 3D Scene Editor"});
     QCOMPARE(entries(4), (QStringList{"Help content", "Support", "-", "Home page"}));
-    // No keyboard shortcuts of its own.
+    // Only the standard shortcuts of a desktop program (standardShortcuts).
+    QStringList withShortcut;
     for (QAction* action : window.findChildren<QAction*>())
-        QVERIFY(action->shortcut().isEmpty());
+        if (!action->shortcut().isEmpty())
+            withShortcut << action->shortcut().toString(QKeySequence::PortableText);
+    withShortcut.sort();
+    QCOMPARE(withShortcut, (QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+Q", "Ctrl+S", "Ctrl+Shift+S", "F1", "F5"}));
 }
 
 void tst_MainWindow::buttonsHaveTheirCaptions()
@@ -339,6 +353,22 @@ void tst_MainWindow::supportAndHomePagesOpenTheirAddresses()
     QVERIFY(shell.calls[0].target != shell.calls[1].target);
 }
 
+void tst_MainWindow::withoutABrowserTheAddressIsShown()
+{
+    test::RecordingShell shell;
+    test::ScriptedDialogs dialogs;
+    shell.handsOver = false;
+    TForm1 window({});
+    for (const char* entry : {"Support", "Home page", "Help content"})
+        trigger(&window, {"Help", entry});
+    QCOMPARE(shell.calls.size(), 3);
+    QCOMPARE(dialogs.messages.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(dialogs.messages[i].kind, QStringLiteral("information"));
+        QCOMPARE(dialogs.messages[i].lines.last(), shell.calls[i].target);
+    }
+}
+
 void tst_MainWindow::untitledSaveAsksOnceThenWritesWithoutAsking()
 {
     test::ScriptedDialogs dialogs;
@@ -443,25 +473,185 @@ void tst_MainWindow::openReadsTheFileAndTitlesTheWindow()
     QCOMPARE(window.activePage(), EditorPage::FlashMovie); // the file does not record the kind
 }
 
-void tst_MainWindow::openOfAMissingFileClearsOnlyTheLists()
+void tst_MainWindow::openThatFailsKeepsThePreviousDocument_data()
 {
+    QTest::addColumn<QByteArray>("content"); // empty: no such file
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << QByteArray() << QStringLiteral("The file does not exist or cannot be read.");
+    // The slides are read, then the slide order is not a number.
+    QTest::newRow("fails part-way") << QByteArray("2\r\n/new/1.jpg\r\n/new/2.jpg\r\nrandom\r\n")
+                                    << QStringLiteral("Line 4 of the file is not a valid value: it is not a "
+                                                      "complete Glimmerdeck project.");
+}
+
+void tst_MainWindow::openThatFailsKeepsThePreviousDocument()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
     test::ScriptedDialogs dialogs;
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("gone.gld"));
+    const QString good = dir.filePath(QStringLiteral("good.gld"));
+    ProjectDocument stored = ProjectDocument::atProgramStart();
+    stored.Slides = {QStringLiteral("/old/a.jpg")};
+    stored.MusicFiles = {QStringLiteral("/old/a.mp3")};
+    stored.BackgroundColour = QStringLiteral("clRed");
+    ProjectFile::write(good, stored);
+    const QString bad = dir.filePath(QStringLiteral("bad.gld"));
+    if (!content.isEmpty()) {
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
     TForm1 window({});
-    window.document().Slides = {QStringLiteral("/a.jpg")};
-    window.document().MusicFiles = {QStringLiteral("/a.mp3")};
-    window.document().Textures = {QStringLiteral("/t.png")};
-    window.document().BackgroundColour = QStringLiteral("clRed");
-    ProjectDocument expected = window.document();
-    expected.Slides.clear();
-    expected.MusicFiles.clear();
-    dialogs.fileAnswers << path;
+    dialogs.fileAnswers << good << bad;
     trigger(&window, {"Project", "Open"});
-    QCOMPARE(window.document(), expected);
-    QCOMPARE(window.windowTitle(), QStringLiteral("gone.gld- Glimmerdeck"));
-    QCOMPARE(window.projectCommands().projectPath(), path);
-    QVERIFY(dialogs.messages.isEmpty()); // no message
+    const ProjectDocument before = window.document();
+    trigger(&window, {"Project", "Open"});
+    QCOMPARE(window.document(), before);
+    QCOMPARE(window.slideShowPage()->slideList()->count(), 1);
+    QCOMPARE(window.windowTitle(), QStringLiteral("good.gld- Glimmerdeck"));
+    QCOMPARE(window.projectCommands().projectPath(), good);
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].kind, QStringLiteral("warning"));
+    QCOMPARE(dialogs.messages[0].lines,
+             (QStringList{QStringLiteral("Cannot open %1").arg(bad), reason,
+                          QStringLiteral("The project in the editor was left as it was.")}));
+    QVERIFY(!window.projectCommands().isModified());
+    // The next Save writes the project as it was, not a mixture.
+    trigger(&window, {"Project", "Save"});
+    QCOMPARE(fileBytes(good), encodeLines(ProjectFile::toLines(stored)));
+}
+
+void tst_MainWindow::unsavedChangesAreAskedFor_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("answer"); // UserDialogs::SaveChanges
+    for (const char* action : {"New", "Open", "Exit", "Shut down", "close box", "drop"}) {
+        const QByteArray name(action);
+        QTest::newRow(name + ", Save") << QString::fromLatin1(action) << int(UserDialogs::SaveChanges::Save);
+        QTest::newRow(name + ", Discard") << QString::fromLatin1(action) << int(UserDialogs::SaveChanges::Discard);
+        QTest::newRow(name + ", Cancel") << QString::fromLatin1(action) << int(UserDialogs::SaveChanges::Cancel);
+    }
+}
+
+void tst_MainWindow::unsavedChangesAreAskedFor()
+{
+    QFETCH(QString, action);
+    QFETCH(int, answer);
+    const auto choice = UserDialogs::SaveChanges(answer);
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("work.gld"));
+    const QString other = dir.filePath(QStringLiteral("other.gld"));
+    ProjectDocument otherDocument = ProjectDocument::atProgramStart();
+    otherDocument.Slides = {QStringLiteral("/other.jpg")};
+    ProjectFile::write(other, otherDocument);
+
+    TForm1 window({});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    dialogs.fileAnswers << path;
+    trigger(&window, {"Project", "Save"});
+    const QByteArray saved = fileBytes(path);
+
+    // Nothing changed: nothing is asked (the Open dialog is cancelled).
+    QVERIFY(!window.projectCommands().isModified());
+    trigger(&window, {"Project", "Open"});
+    QCOMPARE(dialogs.openRequests.size(), 1);
+    QVERIFY(dialogs.messages.isEmpty());
+
+    window.document().Slides = {QStringLiteral("/new.jpg")};
+    QVERIFY(window.projectCommands().isModified());
+    dialogs.saveChangesAnswer = choice;
+    QSignalSpy closed(&window, &TForm1::closed);
+    if (action == "New") {
+        trigger(&window, {"Project", "New"});
+    } else if (action == "Open") {
+        dialogs.fileAnswers << other;
+        trigger(&window, {"Project", "Open"});
+    } else if (action == "Exit") {
+        trigger(&window, {"Project", "Exit"});
+    } else if (action == "Shut down") {
+        QTest::mouseClick(button(&window, "shutDownButton"), Qt::LeftButton);
+    } else if (action == "close box") {
+        window.close();
+    } else {
+        QVERIFY(test::dragFiles(window.slideShowPage()->slideList()->viewport(), {QUrl::fromLocalFile(other)})
+                    .dropped);
+    }
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].kind, QStringLiteral("saveChanges"));
+    QCOMPARE(dialogs.messages[0].lines, QStringList{QStringLiteral("work.gld")});
+
+    const bool cancelled = choice == UserDialogs::SaveChanges::Cancel;
+    const bool closes = action == "Exit" || action == "Shut down" || action == "close box";
+    if (cancelled) {
+        QCOMPARE(window.document().Slides, QStringList{QStringLiteral("/new.jpg")});
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(window.isVisible());
+    } else if (closes) {
+        QCOMPARE(closed.count(), 1);
+    } else {
+        QVERIFY(window.document().Slides != QStringList{QStringLiteral("/new.jpg")});
+    }
+    if (choice == UserDialogs::SaveChanges::Save) {
+        ProjectDocument written = ProjectDocument::atProgramStart();
+        QVERIFY(ProjectFile::read(path, written).ok);
+        QCOMPARE(written.Slides, QStringList{QStringLiteral("/new.jpg")});
+    } else {
+        QCOMPARE(fileBytes(path), saved);
+    }
+}
+
+void tst_MainWindow::untitledChangesAskForTheUntitledProject()
+{
+    test::ScriptedDialogs dialogs;
+    TForm1 window({});
+    window.document().Slides = {QStringLiteral("/new.jpg")};
+    // Save of an untitled project asks for a name; cancelling that keeps the work.
+    dialogs.saveChangesAnswer = UserDialogs::SaveChanges::Save;
+    trigger(&window, {"Project", "New"});
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].lines, QStringList{QStringLiteral("Untitled")});
+    QCOMPARE(dialogs.saveRequests.size(), 1);
+    QCOMPARE(window.document().Slides, QStringList{QStringLiteral("/new.jpg")});
+}
+
+void tst_MainWindow::standardShortcuts_data()
+{
+    QTest::addColumn<QStringList>("entry");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("New") << QStringList{"Project", "New"} << QKeySequence(Qt::CTRL | Qt::Key_N);
+    QTest::newRow("Open") << QStringList{"Project", "Open"} << QKeySequence(Qt::CTRL | Qt::Key_O);
+    QTest::newRow("Save") << QStringList{"Project", "Save"} << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::newRow("Save as") << QStringList{"Project", "Save as..."} << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    QTest::newRow("Exit") << QStringList{"Project", "Exit"} << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    QTest::newRow("Help") << QStringList{"Help", "Help content"} << QKeySequence(Qt::Key_F1);
+}
+
+void tst_MainWindow::standardShortcuts()
+{
+    QFETCH(QStringList, entry);
+    QFETCH(QKeySequence, keys);
+    TForm1 window({});
+    QAction* action = findAction(&window, entry);
+    QVERIFY(action);
+    QCOMPARE(action->shortcut(), keys);
+}
+
+void tst_MainWindow::f5Previews()
+{
+    test::ScriptedDialogs dialogs;
+    TForm1 window({});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+    // No slides: the Preview command's refusal shows that it ran.
+    QTest::keyClick(&window, Qt::Key_F5);
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].kind, QStringLiteral("warning"));
 }
 
 void tst_MainWindow::saveThatCannotWriteWarnsAndKeepsTheOldFile()
@@ -636,6 +826,38 @@ void tst_MainWindow::droppedProjectOpens()
         QCOMPARE(window.document().Slides, stored.Slides);
     }
     QVERIFY(dialogs.openRequests.isEmpty());
+}
+
+void tst_MainWindow::pathListsFitTheirWidthAfterOpen()
+{
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.gld"));
+    const QString deep = QStringLiteral("/a/very/long/folder/name/that/goes/on/and/on/for/a/while/");
+    ProjectDocument stored = ProjectDocument::atProgramStart();
+    stored.Slides = {deep + "one-picture-with-a-long-name.jpg", deep + "two.jpg"};
+    stored.Textures = {deep + "texture-with-a-long-name.png"};
+    stored.MusicFiles = {deep + "a-track-with-a-long-name.mp3"};
+    ProjectFile::write(path, stored);
+
+    TForm1 window({});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    dialogs.fileAnswers << path;
+    trigger(&window, {"Project", "Open"});
+    for (const char* name : {"lv", "textu", "mu"}) {
+        auto* list = window.findChild<QListWidget*>(QString::fromLatin1(name));
+        QVERIFY2(list, name);
+        QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        const QSize row = list->itemDelegate()->sizeHint(option, list->model()->index(0, 0));
+        QVERIFY2(row.width() <= list->viewport()->width(), name);
+    }
+    // Textures show thumbnails as slides do.
+    auto* textures = window.findChild<QListWidget*>(QStringLiteral("textu"));
+    QCOMPARE(textures->iconSize(), window.slideShowPage()->slideList()->iconSize());
 }
 
 int main(int argc, char* argv[])

@@ -17,7 +17,38 @@ private slots:
     void hostClassifiesTheArguments();
     void parsesWindowIds_data();
     void parsesWindowIds();
+    void helpAndVersionArePrinted_data();
+    void helpAndVersionArePrinted();
 };
+
+void tst_RunMode::helpAndVersionArePrinted_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("starts"); // empty: no text, the run modes apply
+    QTest::newRow("--help") << QStringList{"--help"} << "Usage: My Saver.scr [PROJECT.gld | /s | /p WINDOW-ID | /c]";
+    QTest::newRow("-h") << QStringList{"-h"} << "Usage: My Saver.scr";
+    QTest::newRow("--version") << QStringList{"--version"} << "Glimmerdeck ";
+    QTest::newRow("only first") << QStringList{"/s", "--help"} << "";
+    QTest::newRow("-H is a switch") << QStringList{"-H"} << "";
+    QTest::newRow("/s") << QStringList{"/s"} << "";
+    QTest::newRow("none") << QStringList{} << "";
+}
+
+void tst_RunMode::helpAndVersionArePrinted()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, starts);
+    const std::optional<QString> text = commandLineInformation(arguments, "My Saver.scr");
+    QCOMPARE(text.has_value(), !starts.isEmpty());
+    if (!text)
+        return;
+    QVERIFY2(text->startsWith(starts), qPrintable(*text));
+    QVERIFY(text->endsWith('\n'));
+    if (arguments.first() != "--version") {
+        for (const char* option : {"/s", "/p WINDOW-ID", "/c", "--version", "Glimmerdeck "})
+            QVERIFY2(text->contains(QLatin1String(option)), option);
+    }
+}
 
 void tst_RunMode::choosesTheRunMode_data()
 {

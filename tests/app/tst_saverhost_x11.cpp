@@ -108,6 +108,17 @@ static int stackingIndex(WId id)
     return index;
 }
 
+// How many windows the X server has as children of the given one.
+static int childWindowCount(WId id)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11->connection();
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, xcb_window_t(id)), nullptr);
+    const int count = tree ? xcb_query_tree_children_length(tree) : 0;
+    free(tree);
+    return count;
+}
+
 void tst_SaverHostX11::fullScreenSaverStaysAboveLaterWindows()
 {
     qunsetenv("XSCREENSAVER_WINDOW");
@@ -134,8 +145,8 @@ void tst_SaverHostX11::embeddedSaverEndsWithItsHostWindow()
     QProcess saver;
     saver.start(program, {QStringLiteral("/p"), QString::number(host->winId())});
     QVERIFY(saver.waitForStarted());
-    // Give it time to embed, then take the host away.
-    QTest::qWait(1500);
+    // Once the saver's window is inside the host, take the host away.
+    QTRY_VERIFY_WITH_TIMEOUT(childWindowCount(host->winId()) > 0, 15000);
     QCOMPARE(saver.state(), QProcess::Running);
     host.reset();
     // Process events so that the destruction reaches the X server.

@@ -66,6 +66,9 @@ private slots:
     void linksAddTheirSchemeOnce_data();
     void linksAddTheirSchemeOnce();
     void clickingALinkOpensItsAddress();
+    void keysWorkAsInADialog_data();
+    void keysWorkAsInADialog();
+    void textsArePlainAndOnlyAnAddressIsALink();
 };
 
 void tst_SettingsBox::turnsTheMainWindowIntoTheBox()
@@ -212,6 +215,66 @@ void tst_SettingsBox::clickingALinkOpensItsAddress()
     QCOMPARE(shell.calls.size(), 2);
     QCOMPARE(shell.calls[0].target, QStringLiteral("http://www.example.org"));
     QCOMPARE(shell.calls[1].target, QStringLiteral("mailto:ann@example.org"));
+}
+
+void tst_SettingsBox::keysWorkAsInADialog_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("cancelFocused");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("Escape is Cancel") << int(Qt::Key_Escape) << false << false;
+    QTest::newRow("Enter is OK") << int(Qt::Key_Return) << false << true;
+    QTest::newRow("keypad Enter is OK") << int(Qt::Key_Enter) << false << true;
+    QTest::newRow("Enter on Cancel is Cancel") << int(Qt::Key_Return) << true << false;
+}
+
+void tst_SettingsBox::keysWorkAsInADialog()
+{
+    QFETCH(int, key);
+    QFETCH(bool, cancelFocused);
+    QFETCH(bool, written);
+    InstalledSaver saver(&kStaged);
+    TForm1 window({QStringLiteral("/c")}, saver.folders);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy closed(&window, &TForm1::closed);
+    SettingsBox* box = window.settingsBox();
+    box->musicBox()->setChecked(false);
+    if (cancelFocused)
+        box->cancelButton()->setFocus();
+    else
+        box->exitOnKeyBox()->setFocus(); // the user has just ticked a box
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(saver.settingsBytes() != kStaged, written);
+}
+
+void tst_SettingsBox::textsArePlainAndOnlyAnAddressIsALink()
+{
+    test::RecordingShell shell;
+    const QByteArray marked = "1\r\n<b>Ann</b>\r\n\r\nann@example.org\r\n<i>Beach</i>\r\n1\r\n1\r\n1\r\n";
+    InstalledSaver saver(&marked);
+    TForm1 window({QStringLiteral("/c")}, saver.folders);
+    window.show();
+    SettingsBox* box = window.settingsBox();
+    QCOMPARE(box->titleLabel()->textFormat(), Qt::PlainText);
+    QCOMPARE(box->publisherText()->textFormat(), Qt::PlainText);
+    QCOMPARE(box->titleLabel()->text(), QStringLiteral("<i>Beach</i>"));
+    // No web-site: its row is no link.
+    QTest::mouseClick(box->webSiteLink(), Qt::LeftButton, {}, QPoint(2, 2));
+    QVERIFY(shell.calls.isEmpty());
+    QCOMPARE(box->webSiteLink()->cursor().shape(), Qt::ArrowCursor);
+    // Beside the e-mail address, in the empty part of its row: nothing.
+    LinkLabel* email = box->emailLink();
+    QVERIFY(email->width() < 200);
+    QTest::mouseClick(email->parentWidget(), Qt::LeftButton, {}, email->geometry().topRight() + QPoint(20, 3));
+    QVERIFY(shell.calls.isEmpty());
+    QTest::mouseClick(email, Qt::LeftButton);
+    QCOMPARE(shell.calls.size(), 1);
+    // The publisher's row lines up with the address rows.
+    QCOMPARE(email->x(), box->publisherText()->x());
+    const int pitch = box->webSiteLink()->y() - box->publisherText()->y();
+    QCOMPARE(email->y() - box->webSiteLink()->y(), pitch);
 }
 
 int main(int argc, char* argv[])

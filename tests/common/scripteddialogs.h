@@ -14,7 +14,7 @@ namespace gd::test {
 class ScriptedDialogs : public UserDialogs {
 public:
     struct Message {
-        QString kind; // "warning", "information", "question"
+        QString kind; // "warning", "information", "question", "saveChanges"
         QStringList lines;
     };
 
@@ -26,6 +26,7 @@ public:
     QList<FileRequest> saveRequests;
     QList<Message> messages;
     bool questionAnswer = true;
+    SaveChanges saveChangesAnswer = SaveChanges::Discard;
 
     QString chooseOpenFile(QWidget*, const FileRequest& request) override
     {
@@ -55,6 +56,11 @@ public:
         messages << Message{"question", lines};
         return questionAnswer;
     }
+    SaveChanges askSaveChanges(QWidget*, const QString& name) override
+    {
+        messages << Message{"saveChanges", {name}};
+        return saveChangesAnswer;
+    }
 };
 
 class RecordingShell : public Shell {
@@ -70,21 +76,22 @@ public:
     ~RecordingShell() override { Shell::setInstance(nullptr); }
 
     QList<Call> calls;
+    bool handsOver = true; // false: as without a browser or file manager
 
     bool open(const QString& target, const QStringList& arguments, const QString& workingFolder) override
     {
         calls << Call{"open", target, arguments, workingFolder};
-        return true;
+        return handsOver;
     }
     bool edit(const QString& file, const QString& workingFolder) override
     {
         calls << Call{"edit", file, {}, workingFolder};
-        return true;
+        return handsOver;
     }
     bool explore(const QString& folder) override
     {
         calls << Call{"explore", folder, {}, {}};
-        return true;
+        return handsOver;
     }
 };
 

@@ -7,8 +7,11 @@
 #include "common/scripteddialogs.h"
 #include "distribution/buildprogresswindow.h"
 #include "distribution/distributiondialog.h"
+#include "editors/slidelistview.h"
+#include "editors/slideshowpage.h"
 #include "project/projectfile.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -122,7 +125,13 @@ private slots:
     void slideShowBuildToTheInstallQuestion_data();
     void slideShowBuildToTheInstallQuestion();
     void sameFileNamesAnsweredNoGoesBack();
+    void outputFolderIsNamedWhenItCannotBeOpened();
     void scene3DProjectIsSavedWithoutSlides();
+    void missingMediaAreListedBeforeTheBuild_data();
+    void missingMediaAreListedBeforeTheBuild();
+    void anyStagingFailureEndsTheBuild_data();
+    void anyStagingFailureEndsTheBuild();
+    void runningBuildCanBeCancelled();
     void failedCompileCanBeClosed();
 };
 
@@ -220,9 +229,27 @@ void tst_DistributionDialog::slideShowBuildToTheInstallQuestion()
         QCOMPARE(call.target, f.folder.output());
     }
     QVERIFY(!f.dialog().isVisible() && !f.progress().isVisible());
+    QCOMPARE(f.dialogs.messages.last().kind, "question"); // the shell took it: nothing more to say
     QCOMPARE(f.progress().progress(), 0);
     QCOMPARE(f.progress().windowTitle(), "Making installer...");
     QCOMPARE(f.dialog().request().Title, "My Saver");
+}
+
+void tst_DistributionDialog::outputFolderIsNamedWhenItCannotBeOpened()
+{
+    Fixture f;
+    f.dialogs.questionAnswer = false; // do not install: the folder is to be shown
+    f.shell.handsOver = false;        // no file manager
+    f.main().document().Slides = {f.make("one.jpg")};
+    f.main().selectPage(EditorPage::SlideShow);
+    f.main().projectCommands().setProjectPath(f.media.filePath("s.gld"));
+    QString shownInProgress;
+    Steps steps(buildSteps(f, "Shown", [&] { shownInProgress = f.progress().findChild<QLabel*>("message")->text(); }));
+    f.main().buildCommand();
+    QVERIFY(steps.done());
+    QVERIFY2(shownInProgress.contains(f.folder.output()), qPrintable(shownInProgress));
+    QCOMPARE(f.dialogs.messages.last().kind, "information");
+    QCOMPARE(f.dialogs.messages.last().lines, (QStringList{"The installer is in the folder:", f.folder.output()}));
 }
 
 void tst_DistributionDialog::sameFileNamesAnsweredNoGoesBack()
@@ -248,9 +275,10 @@ void tst_DistributionDialog::sameFileNamesAnsweredNoGoesBack()
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages.first().kind, "question");
     QCOMPARE(f.dialogs.messages.first().lines,
-             QStringList{QStringLiteral("%1 and %2 have the same file name; the installed screensaver shows the "
-                                        "first for both.")
-                             .arg(f.media.filePath("one.jpg"), f.media.filePath("b/one.jpg"))});
+             (QStringList{QStringLiteral("%1 and %2 have the same file name; the installed screensaver shows the "
+                                         "first for both.")
+                              .arg(f.media.filePath("one.jpg"), f.media.filePath("b/one.jpg")),
+                          "Build anyway?"}));
     QVERIFY(!QFileInfo::exists(f.folder.filePath("showafterinst.txt")));
 }
 
@@ -258,7 +286,9 @@ void tst_DistributionDialog::scene3DProjectIsSavedWithoutSlides()
 {
     Fixture f;
     f.progress().packageBuilder().setTextureExport([](const ProjectDocument&, const QString&) {});
-    f.main().document().Slides = {f.make("old.jpg")};
+    SlideShowPage* slides = f.main().slideShowPage();
+    slides->appendSlides({f.make("old.jpg"), f.make("older.jpg")});
+    slides->slideList()->setCurrentRow(1);
     f.main().document().Textures = {f.make("t.jpg")};
     f.main().selectPage(EditorPage::Scene3D);
     const QString project = f.media.filePath("scene.gld");
@@ -270,6 +300,133 @@ void tst_DistributionDialog::scene3DProjectIsSavedWithoutSlides()
     QVERIFY(ProjectFile::read(project, saved).ok);
     QVERIFY(saved.Slides.isEmpty());
     QCOMPARE(saved.Textures.size(), 1);
+    // The slide page lists what the document now holds, so its commands
+    // cannot reach past the emptied list.
+    QCOMPARE(slides->slideList()->count(), 0);
+    f.main().selectPage(EditorPage::SlideShow);
+    for (const char* command : {"moveUpButton", "moveDownButton", "editSlideButton", "deleteSlideButton"})
+        press(slides, command);
+    QVERIFY(f.main().document().Slides.isEmpty());
+    QVERIFY(!f.main().projectCommands().isModified());
+}
+
+void tst_DistributionDialog::missingMediaAreListedBeforeTheBuild_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("no goes back") << false;
+    QTest::newRow("yes builds") << true;
+}
+
+void tst_DistributionDialog::missingMediaAreListedBeforeTheBuild()
+{
+    QFETCH(bool, goOn);
+    Fixture f;
+    f.dialogs.questionAnswer = goOn;
+    const QString gone = f.media.filePath("gone.jpg");
+    f.main().document().Slides = {f.make("here.jpg"), gone};
+    f.main().selectPage(EditorPage::SlideShow);
+    f.main().projectCommands().setProjectPath(f.media.filePath("s.gld"));
+    bool stillOpen = false;
+    QList<Steps::Step> script{
+        {[&] { return f.dialog().isVisible(); },
+         [&] {
+             type(&f.dialog(), "author", "Ann");
+             type(&f.dialog(), "title", "Gone");
+             press(&f.dialog(), "abcPicBtn6");
+             stillOpen = f.dialog().isVisible() && !f.progress().isVisible();
+             if (stillOpen)
+                 press(&f.dialog(), "abcPicBtn1");
+         }},
+    };
+    if (goOn)
+        script << Steps::Step{[&] { return f.progress().findChild<QPushButton*>("abcPicBtn3vv")->isEnabled(); },
+                              [&] { press(&f.progress(), "abcPicBtn3vv"); }};
+    Steps steps(script);
+    f.main().buildCommand();
+    QVERIFY(steps.done());
+    QCOMPARE(f.dialogs.messages.first().kind, "question");
+    QCOMPARE(f.dialogs.messages.first().lines,
+             (QStringList{"These files of the project no longer exist:", gone,
+                          "The screensaver will not show them. Build anyway?"}));
+    QCOMPARE(QFileInfo::exists(f.folder.output() + "/Gone_setup.exe"), goOn);
+}
+
+void tst_DistributionDialog::anyStagingFailureEndsTheBuild_data()
+{
+    QTest::addColumn<int>("thrown");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("out of memory") << 0 << "There is not enough memory (a picture may be too large).";
+    QTest::newRow("standard exception") << 1 << "vector too long";
+    QTest::newRow("anything else") << 2 << "An unexpected error stopped the staging.";
+}
+
+void tst_DistributionDialog::anyStagingFailureEndsTheBuild()
+{
+    QFETCH(int, thrown);
+    QFETCH(QString, reason);
+    Fixture f;
+    f.progress().packageBuilder().setTextureExport([thrown](const ProjectDocument&, const QString&) {
+        if (thrown == 0)
+            throw std::bad_alloc();
+        if (thrown == 1)
+            throw std::length_error("vector too long");
+        throw 42;
+    });
+    f.main().document().Textures = {f.make("huge.jpg")};
+    f.main().selectPage(EditorPage::Scene3D);
+    f.main().projectCommands().setProjectPath(f.media.filePath("scene.gld"));
+    QString caption;
+    Steps steps(buildSteps(f, "Huge", [&] { caption = f.progress().windowTitle(); }));
+    f.main().buildCommand();
+    QVERIFY(steps.done()); // OK worked and the window closed
+    QVERIFY(!f.progress().isVisible());
+    QCOMPARE(caption, " Installer not made");
+    QCOMPARE(f.dialogs.messages.last().lines, (QStringList{"The installer cannot be built:", reason}));
+    QVERIFY(!f.progress().packageBuilder().isRunning());
+}
+
+void tst_DistributionDialog::runningBuildCanBeCancelled()
+{
+    Fixture f;
+    // A compiler that has begun its installer and works on.
+    FakeProgramFolder::writeExecutable(
+        f.folder.compiler(), "#!/bin/sh\n"
+                             "out=$(sed -n 's/^OutputDir=//p' \"$1\" | tr -d '\\r')\n"
+                             "printf half > \"$out/.Clip_setup.exe.a1B2c3\"\n"
+                             "echo $$ > \"$out/pid\"\n"
+                             "exec sleep 60\n");
+    f.main().document().VideoFile = f.make("clip.avi");
+    f.main().selectPage(EditorPage::VideoMovie);
+    f.main().projectCommands().setProjectPath(f.media.filePath("v.gld"));
+    const QString pidFile = f.folder.output() + "/pid";
+    Steps steps({
+        {[&] { return f.dialog().isVisible(); },
+         [&] {
+             type(&f.dialog(), "author", "Ann");
+             type(&f.dialog(), "title", "Clip");
+             press(&f.dialog(), "abcPicBtn6");
+         }},
+        {[&] { return QFileInfo::exists(pidFile) && QFileInfo(pidFile).size() > 0; },
+         [&] {
+             QVERIFY(f.progress().findChild<QPushButton*>("cancelBuild")->isEnabled());
+             press(&f.progress(), "cancelBuild");
+         }},
+    });
+    f.main().buildCommand();
+    QVERIFY(steps.done());
+    QVERIFY(!f.progress().isVisible() && !f.dialog().isVisible());
+    QVERIFY(!f.progress().packageBuilder().isRunning());
+    QFile pid(pidFile);
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    const QString process = QString::fromLatin1(pid.readAll().trimmed());
+    QVERIFY(!process.isEmpty());
+    QVERIFY2(!QFileInfo::exists("/proc/" + process), "the compiler still runs");
+    QVERIFY(!QFileInfo::exists(f.folder.output() + "/.Clip_setup.exe.a1B2c3"));
+    QVERIFY(!QFileInfo::exists(f.folder.output() + "/Clip_setup.exe"));
+    QVERIFY(!QFileInfo::exists(f.folder.filePath("temp")));
+    // No warning: the user asked for it.
+    for (const auto& message : f.dialogs.messages)
+        QVERIFY(message.kind != "warning");
 }
 
 void tst_DistributionDialog::failedCompileCanBeClosed()

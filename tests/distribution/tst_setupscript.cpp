@@ -1,5 +1,11 @@
+#include "base/linefile.h"
 #include "distribution/installerscript.h"
+#include "iscc/payload.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 
@@ -113,6 +119,8 @@ private slots:
     void quotingRules();
     void noteLines_data();
     void noteLines();
+    void compiledPathsArriveUnchanged_data();
+    void compiledPathsArriveUnchanged();
 };
 
 void tst_SetupScript::slideShowScriptInOrder()
@@ -319,6 +327,71 @@ void tst_SetupScript::noteLines()
                            "Select from screensaver list to preview.", "Use settings box to customize screensaver.",
                            "", "Authors information:"};
     QCOMPARE(afterInstallNoteLines(request(webSite, eMail)), head + tail);
+}
+
+void tst_SetupScript::compiledPathsArriveUnchanged_data()
+{
+    QTest::addColumn<SaverKind>("kind");
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QString>("outputFolder");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("backslashes in both folders") << SaverKind::SlideShow << "pro\\gram\\" << "out\\put" << "Beach";
+    QTest::newRow("backslash in the output folder only") << SaverKind::SlideShow << "program" << "out\\put" << "Beach";
+    QTest::newRow("backslash, 3D package") << SaverKind::Scene3D << "a\\b {c}" << "\\out" << "Beach";
+    QTest::newRow("wildcard characters in the names") << SaverKind::SlideShow << "pro*gram?" << "out*" << "Best? *";
+}
+
+// The script as the builder writes it, compiled by ISCC.exe: every file is
+// taken from exactly the folder named and the installer written into exactly
+// the output folder, whatever characters their names hold.
+void tst_SetupScript::compiledPathsArriveUnchanged()
+{
+    QFETCH(SaverKind, kind);
+    QFETCH(QString, programFolder);
+    QFETCH(QString, outputFolder);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    const QString progdir = dir.filePath(programFolder);
+    const QString outdir = dir.filePath(outputFolder);
+    const auto write = [](const QString& path, const QByteArray& content) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    };
+    QVERIFY(write(progdir + "/temp/" + title + ".scr", "saver"));
+    QVERIFY(write(progdir + "/temp/" + title + "/info.dat", "project"));
+    QVERIFY(write(progdir + "/showafterinst.txt", encodeLines({"Installation results:"})));
+    QStringList expected{"sys/" + title + ".scr", "sys/" + title + "/info.dat"};
+    if (kind == SaverKind::Scene3D) {
+        for (const QString& name : QStringList{"temp_photos/1.jpg", "Profiles/scene.pro", "textures/wall.jpg", "3dtemp.dat", "vantor.exe"})
+            QVERIFY(write(progdir + '/' + name, name.toUtf8()));
+        expected = QStringList{"sys/" + title + ".scr", "sys/" + title + "/temp_photos/1.jpg", "sys/" + title + "/Profiles/scene.pro",
+                               "sys/" + title + "/textures/wall.jpg", "sys/" + title + "/3dtemp.dat",
+                               "sys/" + title + "/vantor.exe", "sys/" + title + "/info.dat"};
+    }
+    DistributionRequest r = request();
+    r.Title = title;
+    r.OutputFolder = outdir;
+    QVERIFY(write(progdir + "/temp/setup.iss", encodeLines(installerScriptLines(kind, r, progdir))));
+
+    QProcess iscc;
+    iscc.start(qEnvironmentVariable("GD_ISCC"), {progdir + "/temp/setup.iss"});
+    QVERIFY(iscc.waitForFinished(60000));
+    QVERIFY2(iscc.exitCode() == 0, iscc.readAllStandardError().constData());
+    // Exactly there, and nowhere else.
+    QFile installer(outdir + '/' + title + "_setup.exe");
+    QVERIFY(installer.open(QIODevice::ReadOnly));
+    QStringList made = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QStringList asked{programFolder, outputFolder};
+    made.sort();
+    asked.sort();
+    QCOMPARE(made, asked);
+    const iscc::PayloadReader reader(installer);
+    QStringList packed;
+    for (const iscc::PayloadFile& file : reader.info().files)
+        packed << file.path;
+    QCOMPARE(packed, expected);
+    QCOMPARE(reader.info().infoAfter, "Installation results:");
 }
 
 QTEST_GUILESS_MAIN(tst_SetupScript)

@@ -63,6 +63,10 @@ private slots:
     void titleRefusals_data();
     void titleRefusals();
     void sameFileNames();
+    void mediaNamedLikeThePackagesOwnFiles_data();
+    void mediaNamedLikeThePackagesOwnFiles();
+    void missingMedia();
+    void listingQuestionListsAtMostTen();
     void saveForBuildEmptiesSlidesAndNamesUnsavedProject();
 };
 
@@ -86,29 +90,31 @@ void tst_StagingPlan::foldersAndFiles()
 
 void tst_StagingPlan::packageContentPerKind_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<SaverKind>("kind");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<bool>("exportTextures");
+    QTest::addColumn<QString>("settingsKind");
     QTest::newRow("slide show: project, three slides, two music files")
-        << int(SaverKind::SlideShow) << QStringList{"info.dat", "one.jpg", "two.png", "three.bmp", "a.mp3", "b.mid"}
-        << false;
-    QTest::newRow("3D: no slide, no texture") << int(SaverKind::Scene3D) << QStringList{"info.dat", "a.mp3", "b.mid"}
-                                              << true;
-    QTest::newRow("flash: the movie") << int(SaverKind::FlashMovie)
-                                      << QStringList{"info.dat", "a.mp3", "b.mid", "movie.swf"} << false;
-    QTest::newRow("video: the clip") << int(SaverKind::VideoMovie)
-                                     << QStringList{"info.dat", "a.mp3", "b.mid", "clip.avi"} << false;
+        << SaverKind::SlideShow << QStringList{"info.dat", "one.jpg", "two.png", "three.bmp", "a.mp3", "b.mid"}
+        << false << "1";
+    QTest::newRow("3D: no slide, no texture") << SaverKind::Scene3D << QStringList{"info.dat", "a.mp3", "b.mid"}
+                                              << true << "2";
+    QTest::newRow("flash: the movie") << SaverKind::FlashMovie
+                                      << QStringList{"info.dat", "a.mp3", "b.mid", "movie.swf"} << false << "3";
+    QTest::newRow("video: the clip") << SaverKind::VideoMovie
+                                     << QStringList{"info.dat", "a.mp3", "b.mid", "clip.avi"} << false << "4";
 }
 
 void tst_StagingPlan::packageContentPerKind()
 {
-    QFETCH(int, kind);
+    QFETCH(SaverKind, kind);
     QFETCH(QStringList, files);
     QFETCH(bool, exportTextures);
-    const StagingPlan plan = planStaging(SaverKind(kind), fullDocument(), "/p/x.gld", request(), "/opt/gd", "/opt/gd/g");
+    QFETCH(QString, settingsKind);
+    const StagingPlan plan = planStaging(kind, fullDocument(), "/p/x.gld", request(), "/opt/gd", "/opt/gd/g");
     QCOMPARE(targets(plan), files);
     QCOMPARE(plan.exportTextures, exportTextures);
-    QCOMPARE(plan.settings.Kind, QString::number(kind));
+    QCOMPARE(plan.settings.Kind, settingsKind);
     // Removal covers every staged name plus the settings file.
     for (const QString& name : files)
         QVERIFY(plan.packageRemovals.contains(name));
@@ -124,23 +130,23 @@ void tst_StagingPlan::settingsFileLines()
 
 void tst_StagingPlan::missingContentWarnings_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<SaverKind>("kind");
     QTest::addColumn<QString>("firstLine");
-    QTest::newRow("slide show") << int(SaverKind::SlideShow) << "You have no slides in your project.";
-    QTest::newRow("3D") << int(SaverKind::Scene3D) << "You have no textures in your project.";
-    QTest::newRow("flash") << int(SaverKind::FlashMovie) << "You have no shockwave file (swf) in your project.";
-    QTest::newRow("video") << int(SaverKind::VideoMovie) << "You have no video file (avi) in your project.";
+    QTest::newRow("slide show") << SaverKind::SlideShow << "You have no slides in your project.";
+    QTest::newRow("3D") << SaverKind::Scene3D << "You have no textures in your project.";
+    QTest::newRow("flash") << SaverKind::FlashMovie << "You have no shockwave file (swf) in your project.";
+    QTest::newRow("video") << SaverKind::VideoMovie << "You have no video file (avi) in your project.";
 }
 
 void tst_StagingPlan::missingContentWarnings()
 {
-    QFETCH(int, kind);
+    QFETCH(SaverKind, kind);
     QFETCH(QString, firstLine);
     ProjectDocument empty = ProjectDocument::atProgramStart();
-    const QStringList warning = missingContentWarning(SaverKind(kind), empty);
+    const QStringList warning = missingContentWarning(kind, empty);
     QCOMPARE(warning.size(), 2);
     QCOMPARE(warning.first(), firstLine);
-    QVERIFY(missingContentWarning(SaverKind(kind), fullDocument()).isEmpty());
+    QVERIFY(missingContentWarning(kind, fullDocument()).isEmpty());
     // A movie that no longer exists still passes: only the field's text counts.
     ProjectDocument gone = empty;
     gone.FlashMovie = "/nowhere/gone.swf";
@@ -239,6 +245,78 @@ void tst_StagingPlan::sameFileNames()
     QVERIFY(sameFileNameWarnings(SaverKind::VideoMovie, d).isEmpty());
     d.MusicFiles << "C:\\music\\s.mp3";
     QCOMPARE(sameFileNameWarnings(SaverKind::Scene3D, d).size(), 1);
+}
+
+void tst_StagingPlan::mediaNamedLikeThePackagesOwnFiles_data()
+{
+    QTest::addColumn<SaverKind>("kind");
+    QTest::addColumn<QStringList>("slides");
+    QTest::addColumn<QStringList>("music");
+    QTest::addColumn<QStringList>("named"); // the paths warned about
+    const SaverKind slideShow = SaverKind::SlideShow, scene = SaverKind::Scene3D;
+    QTest::newRow("slide info.dat") << slideShow << QStringList{"/a/info.dat", "/a/ok.jpg"} << QStringList{}
+                                    << QStringList{"/a/info.dat"};
+    QTest::newRow("music info2.dat") << scene << QStringList{} << QStringList{"/m/info2.dat"}
+                                     << QStringList{"/m/info2.dat"};
+    QTest::newRow("any case") << slideShow << QStringList{"/a/INFO.DAT"} << QStringList{} << QStringList{"/a/INFO.DAT"};
+    QTest::newRow("3D engine's file") << scene << QStringList{} << QStringList{"/m/vantor.exe"}
+                                      << QStringList{"/m/vantor.exe"};
+    QTest::newRow("engine's file in a slide show") << slideShow << QStringList{} << QStringList{"/m/vantor.exe"}
+                                                   << QStringList{};
+    QTest::newRow("slides of a 3D saver are not staged") << scene << QStringList{"/a/info.dat"} << QStringList{}
+                                                         << QStringList{};
+}
+
+void tst_StagingPlan::mediaNamedLikeThePackagesOwnFiles()
+{
+    QFETCH(SaverKind, kind);
+    QFETCH(QStringList, slides);
+    QFETCH(QStringList, music);
+    QFETCH(QStringList, named);
+    ProjectDocument d = ProjectDocument::atProgramStart();
+    d.Slides = slides;
+    d.MusicFiles = music;
+    QStringList expected;
+    for (const QString& path : named)
+        expected << QStringLiteral("%1 is named like the screensaver's own file %2; the installed screensaver "
+                                   "would lose it.")
+                        .arg(path, path.section('/', -1));
+    QCOMPARE(sameFileNameWarnings(kind, d), expected);
+}
+
+void tst_StagingPlan::missingMedia()
+{
+    QTemporaryDir dir;
+    const QString present = dir.filePath("here.jpg");
+    QFile file(present);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    ProjectDocument d = ProjectDocument::atProgramStart();
+    d.Slides = {present, dir.filePath("gone.jpg"), dir.filePath("gone.jpg"), dir.path()};
+    d.MusicFiles = {dir.filePath("gone.mp3")};
+    d.Textures = {dir.filePath("gone.png"), present};
+    d.FlashMovie = dir.filePath("gone.swf");
+    QCOMPARE(missingMediaFiles(SaverKind::SlideShow, d),
+             (QStringList{dir.filePath("gone.jpg"), dir.path(), dir.filePath("gone.mp3")}));
+    QCOMPARE(missingMediaFiles(SaverKind::Scene3D, d), (QStringList{dir.filePath("gone.png"), dir.filePath("gone.mp3")}));
+    QCOMPARE(missingMediaFiles(SaverKind::FlashMovie, d),
+             (QStringList{dir.filePath("gone.swf"), dir.filePath("gone.mp3")}));
+    d.MusicFiles.clear();
+    QVERIFY(missingMediaFiles(SaverKind::VideoMovie, d).isEmpty()); // no video at all is another check
+}
+
+void tst_StagingPlan::listingQuestionListsAtMostTen()
+{
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve << QString::number(i);
+    const QStringList lines = listingQuestion("Head:", twelve, "Build anyway?");
+    QCOMPARE(lines.size(), 13);
+    QCOMPARE(lines.first(), "Head:");
+    QCOMPARE(lines.at(10), "10");
+    QCOMPARE(lines.at(11), "and 2 more");
+    QCOMPARE(lines.last(), "Build anyway?");
+    QCOMPARE(listingQuestion({}, {"a", "b"}, "Q?"), (QStringList{"a", "b", "Q?"}));
 }
 
 void tst_StagingPlan::saveForBuildEmptiesSlidesAndNamesUnsavedProject()

@@ -2,6 +2,9 @@
 
 #include "base/failure.h"
 #include "common/filedrag.h"
+#include "common/scripteddialogs.h"
+#include "editors/flashpage.h"
+#include "project/projectdocument.h"
 #include "editors/filedrops.h"
 #include "imaging/pictureformatregistry.h"
 
@@ -51,6 +54,7 @@ private slots:
     void dragsThePageRefusesGoToTheWindowBehind();
     void picturesFollowTheRegistry();
     void droppedProjectIsFound();
+    void namesWithALineBreakAreRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -173,6 +177,50 @@ void tst_FileDrops::droppedProjectIsFound()
              project.fileName());
     QCOMPARE(droppedProjectFile({QUrl::fromLocalFile(dir.filePath("missing.gld"))}), QString());
     QCOMPARE(droppedProjectFile({QUrl::fromLocalFile("/p/a.jpg")}), QString());
+}
+
+// A line break in a stored name would shift every later line of the project
+// file; such files are refused on every way in, with their names shown.
+void tst_FileDrops::namesWithALineBreakAreRefused()
+{
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("two\nlines.jpg"));
+    const QString fine = dir.filePath(QStringLiteral("fine.jpg"));
+    for (const QString& path : {broken, fine}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QStringList expectedWarning{
+        QStringLiteral("A file whose name holds a line break cannot be part of a project:"),
+        dir.filePath(QStringLiteral("two\\nlines.jpg")), QStringLiteral("Please rename it and add it again.")};
+
+    QCOMPARE(storablePaths(nullptr, {fine, dir.filePath(QStringLiteral("sep\u2028arator.jpg"))}), QStringList{fine});
+    QCOMPARE(dialogs.messages.size(), 1);
+    dialogs.messages.clear();
+
+    // Dropped with a good one: the good one is taken.
+    WindowBehind window;
+    auto* target = new QWidget(&window);
+    QStringList received;
+    takeFileDrops(
+        target, FileDropRule::pictures(PictureFormatRegistry::instance()),
+        [&](const QStringList& files) { received += files; }, "test drop");
+    QVERIFY(test::dragFiles(target, {QUrl::fromLocalFile(broken), QUrl::fromLocalFile(fine)}).dropped);
+    QCOMPARE(received, QStringList{fine});
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].kind, QStringLiteral("warning"));
+    QCOMPARE(dialogs.messages[0].lines, expectedWarning);
+
+    // Chosen in an open dialog: the page keeps what it had.
+    ProjectDocument document = ProjectDocument::atProgramStart();
+    FlashPage page(document);
+    const QString movie = dir.filePath(QStringLiteral("a\nmovie.swf"));
+    dialogs.fileAnswers << movie;
+    page.SeSkinButton1Click();
+    QCOMPARE(document.FlashMovie, QString());
+    QCOMPARE(dialogs.messages.size(), 2);
+    QCOMPARE(dialogs.messages[1].lines.at(1), dir.filePath(QStringLiteral("a\\nmovie.swf")));
 }
 
 int main(int argc, char* argv[])

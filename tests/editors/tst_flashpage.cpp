@@ -138,12 +138,12 @@ void TestFlashPage::closeEmptiesTheBoxAndDisablesTryOut()
     QVERIFY(dialogs.messages.isEmpty()); // no player was even looked for
     QVERIFY(!m_page->previewPlayer());
 
-    // Edit with a movie: "open" on the file, in its folder.
+    // Edit with a movie: "edit" (its viewer, never run as a program) on the file, in its folder.
     dialogs.fileAnswers << test::writeFixture(m_dir.path(), QStringLiteral("b.swf"), writeSwfMovie(SwfMovieOptions{}));
     m_page->SeSkinButton1Click();
     m_page->SeSkinButton3Click();
     QCOMPARE(shell.calls.size(), 1);
-    QCOMPARE(shell.calls[0].verb, QStringLiteral("open"));
+    QCOMPARE(shell.calls[0].verb, QStringLiteral("edit"));
     QCOMPARE(shell.calls[0].target, m_dir.filePath(QStringLiteral("b.swf")));
     QCOMPARE(shell.calls[0].workingFolder, m_dir.path());
 }

@@ -105,7 +105,9 @@ void tst_VideoPage::openShowsTheInformationBlock()
     QCOMPARE(lines[1], QStringLiteral("File size: %1 Kb.").arg(kilobyteFigure(QFileInfo(m_clip).size())));
     QCOMPARE(lines[2], QStringLiteral("Frames number: 50"));
     QVERIFY(lines[3].startsWith(QStringLiteral("File length: ")));
-    QVERIFY2(qAbs(lines[3].mid(13).toInt() - 2000) <= 40, qPrintable(lines[3]));
+    QVERIFY2(qAbs(lines[3].mid(13).section(' ', 0, 0).toInt() - 2000) <= 40, qPrintable(lines[3]));
+    QVERIFY2(lines[3].endsWith(QStringLiteral(" ms (0:02)")) || lines[3].endsWith(QStringLiteral(" ms (0:01)")),
+             qPrintable(lines[3]));
 }
 
 void tst_VideoPage::cancelLeavesEverything()
@@ -184,8 +186,11 @@ void tst_VideoPage::playShowsThePictureInThePreviewPane()
              (QStringList{"close", "open " + m_clip, "play"}));
     m_page->stopButton->click();
     QCOMPARE(m_player->status(), MediaPlayer::Status::Closed);
+    // Even an executable clip (a 0777 mount) goes to its viewer, never runs.
+    QFile(m_clip).setPermissions(QFile(m_clip).permissions() | QFile::ExeOwner | QFile::ExeUser);
     m_page->editButton->click();
     QCOMPARE(m_shell->calls.size(), 1);
+    QCOMPARE(m_shell->calls.first().verb, QStringLiteral("edit"));
     QCOMPARE(m_shell->calls.first().target, m_clip);
     QCOMPARE(m_shell->calls.first().workingFolder, QFileInfo(m_clip).absolutePath());
 }

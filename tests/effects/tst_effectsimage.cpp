@@ -3,6 +3,7 @@
 #include "effects/effectsimage.h"
 #include "effects/transitiontable.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +64,7 @@ private slots:
     void clearAndTake();
     void loadFromFile();
     void cursor();
+    void screenShowsTheFrames();
 };
 
 void TestEffectsImage::defaults()
@@ -309,6 +311,42 @@ void TestEffectsImage::cursor()
     QCOMPARE(image.cursor().shape(), Qt::BlankCursor);
     image.setCursorHidden(false);
     QCOMPARE(image.cursor().shape(), Qt::ArrowCursor);
+}
+
+// On an X server the frames of a transition go to the window through shared
+// memory, not through the backing store: what the screen shows must still be
+// each frame, the last one included, and a picture change in the middle must
+// start from what is on screen.
+void TestEffectsImage::screenShowsTheFrames()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs a real window on an X server");
+    Shown s;
+    QVERIFY(QTest::qWaitForWindowExposed(&s.image));
+    const auto onScreen = [&s] {
+        return s.image.screen()->grabWindow(s.image.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QTRY_VERIFY(isUniform(onScreen(), qRgb(255, 0, 0)));
+
+    QSignalSpy finished(&s.image, &EffectsImage::transitionFinished);
+    s.image.setDuration(6000);
+    s.image.setSelectionPosition(20); // 21 "Cut through black": black for the first half
+    s.image.setPicture(solid(Qt::blue));
+    QTRY_VERIFY(isUniform(onScreen(), qRgb(0, 0, 0)));
+    QVERIFY(s.image.framesPresented() > 0);
+    QVERIFY(isUniform(s.image.currentFrame(), qRgb(0, 0, 0)));
+
+    // "Wipe down" from the black frame on screen to green
+    s.image.setDuration(60000);
+    s.image.setSelectionPosition(111);
+    s.image.setPicture(solid(Qt::green));
+    QTRY_VERIFY(s.image.currentFrame().pixel(80, 0) == qRgb(0, 255, 0));
+    QCOMPARE(s.image.currentFrame().pixel(80, 119), qRgb(0, 0, 0));
+    QCOMPARE(finished.size(), 0);
+
+    s.image.finishTransition();
+    QCOMPARE(finished.size(), 1);
+    QTRY_VERIFY(isUniform(onScreen(), qRgb(0, 255, 0)));
 }
 
 QTEST_MAIN(TestEffectsImage)

@@ -31,12 +31,6 @@ void writePicture(const QString& path)
     QVERIFY(image.save(path, "JPG"));
 }
 
-EngineSettings parse(const QStringList& lines, QStringList& problems)
-{
-    LineReader reader = LineReader::fromBytes(encodeLines(lines));
-    return parseEngineSettings(reader, problems);
-}
-
 QString sourceData(const QString& relative)
 {
     return QDir(qEnvironmentVariable("GD_SOURCE_DIR")).filePath(QStringLiteral("data/") + relative);
@@ -47,10 +41,6 @@ QString sourceData(const QString& relative)
 class tst_EngineInputs : public QObject {
     Q_OBJECT
 private slots:
-    void readsTheSevenLines();
-    void badLinesKeepDefaults_data();
-    void badLinesKeepDefaults();
-    void missingSettingsFileIsOneProblem();
     void randomSceneIsABundledOne();
     void profilePaths();
     void profileProblems();
@@ -59,75 +49,6 @@ private slots:
     void everyBundledSceneIsComplete();
     void profileShapesTheScene();
 };
-
-void tst_EngineInputs::readsTheSevenLines()
-{
-    QStringList problems;
-    const EngineSettings s = parse({"1920", "1080", "26", "1", "45.5", "10", "7"}, problems);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
-    QCOMPARE(s, (EngineSettings{1920, 1080, 26, true, 45.5, 10, 7}));
-}
-
-void tst_EngineInputs::badLinesKeepDefaults_data()
-{
-    QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<EngineSettings>("expected");
-    QTest::addColumn<int>("problemCount");
-    QTest::addColumn<QString>("problemText");
-
-    const QStringList good{"800", "600", "0", "0", "30", "3", "2"};
-    auto with = [&](int line, const QString& text) {
-        QStringList lines = good;
-        lines[line - 1] = text;
-        return lines;
-    };
-    const EngineSettings base{800, 600, 0, false, 30, 3, 2};
-    auto expect = [&](auto change) {
-        EngineSettings s = base;
-        change(s);
-        return s;
-    };
-    QTest::newRow("width not a number") << with(1, "wide") << expect([](auto& s) { s.screenWidth = 0; }) << 1
-                                        << "line 1 (screen width)";
-    QTest::newRow("screen mode past the list") << with(3, "40") << expect([](auto& s) { s.screenMode = 28; }) << 1
-                                               << "outside 0 to 28";
-    QTest::newRow("camera neither 1 nor 0") << with(4, "yes") << base << 1 << "line 4";
-    QTest::newRow("speed with a comma") << with(5, "2,5") << expect([](auto& s) { s.transitionSpeed = 2.5; }) << 0
-                                        << "";
-    QTest::newRow("speed not a number") << with(5, "fast") << base << 1 << "line 5 (transition speed)";
-    QTest::newRow("negative speed") << with(5, "-4") << base << 1 << "line 5";
-    QTest::newRow("scene past the list") << with(6, "17") << expect([](auto& s) { s.sceneIndex = 16; }) << 1
-                                         << "line 6 (scene) is 17";
-    QTest::newRow("negative texture count") << with(7, "-2") << expect([](auto& s) { s.textureCount = 0; }) << 1
-                                            << "texture count";
-    QTest::newRow("absurd texture count") << with(7, "99999999") << expect([](auto& s) { s.textureCount = 1000; })
-                                          << 1 << "using 1000";
-    QTest::newRow("file ends after line 5")
-        << QStringList{"800", "600", "0", "0", "30"} << expect([](auto& s) { s.sceneIndex = 0, s.textureCount = 0; })
-        << 2 << "line 6";
-}
-
-void tst_EngineInputs::badLinesKeepDefaults()
-{
-    QFETCH(QStringList, lines);
-    QFETCH(EngineSettings, expected);
-    QFETCH(int, problemCount);
-    QFETCH(QString, problemText);
-    QStringList problems;
-    QCOMPARE(parse(lines, problems), expected);
-    QCOMPARE(problems.size(), problemCount);
-    if (problemCount)
-        QVERIFY2(problems.first().contains(problemText), qPrintable(problems.first()));
-}
-
-void tst_EngineInputs::missingSettingsFileIsOneProblem()
-{
-    QTemporaryDir dir;
-    QStringList problems;
-    QCOMPARE(readEngineSettings(dir.filePath("3dtemp.dat"), problems), EngineSettings{});
-    QCOMPARE(problems.size(), 1);
-    QVERIFY(problems.first().contains("cannot read 3dtemp.dat"));
-}
 
 void tst_EngineInputs::randomSceneIsABundledOne()
 {
@@ -182,13 +103,23 @@ void tst_EngineInputs::wallPictureNameStaysInsideTextures()
     const QImage wall = loadWallPicture(dir.path(), scene.wallTextureName, problems);
     QVERIFY(wall.isNull());
     QCOMPARE(problems, QStringList{"textures/wall.jpg is missing; the walls are a neutral colour"});
+
+    // a name that is the folder itself, or the one above it, is no picture
+    for (const QString& name : {QStringLiteral("textures\\.."), QStringLiteral(".")}) {
+        lines[9] = name;
+        writeBytes(dir.filePath("Profiles/My 3D Scene.pro"), encodeLines(lines));
+        problems.clear();
+        QVERIFY(loadScene(dir.path(), CustomScenePosition, problems).wallTextureName.isEmpty());
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().contains("not a file"), qPrintable(problems.first()));
+    }
 }
 
 void tst_EngineInputs::picturesThatCannotBeReadAreNull()
 {
     QTemporaryDir dir;
     writePicture(dir.filePath("temp_photos/1.jpg"));
-    writeBytes(dir.filePath("temp_photos/2.jpg"), QByteArray("\xff\xd8\xff\xe0 not really a JPEG", 25));
+    writeBytes(dir.filePath("temp_photos/2.jpg"), QByteArray("\xff\xd8\xff\xe0 not really a JPEG"));
     QStringList problems;
     const QList<QImage> pictures = loadPictures(dir.path(), 3, problems);
     QCOMPARE(pictures.size(), 3);

@@ -64,6 +64,41 @@ QByteArray exifSegment(int orientation)
     return segment + payload;
 }
 
+// Little-endian 32-bit fields, as metafile records hold them.
+QByteArray le32(std::initializer_list<qint64> values)
+{
+    QByteArray bytes;
+    for (qint64 value : values)
+        for (int i = 0; i < 4; ++i)
+            bytes += char((quint64(value) >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+QByteArray le16(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (int value : values)
+        bytes += char(value & 0xFF) + QByteArray(1, char((value >> 8) & 0xFF));
+    return bytes;
+}
+
+// One EMF record: type, size, parameters.
+QByteArray emfRecord(int type, std::initializer_list<qint64> parameters)
+{
+    const QByteArray body = le32(parameters);
+    return le32({type, 8 + body.size()}) + body;
+}
+
+// An enhanced metafile of a 256 x 256 picture (bounds only, no frame: its
+// device pixels are the canvas's) holding the records and the end record.
+QByteArray emfPicture(const QByteArray& records)
+{
+    QByteArray header = le32({1, 88, 0, 0, 255, 255, 0, 0, 0, 0, 0x464D4520, 0x10000, 0, 0});
+    header += le16({1, 0});              // handles, reserved
+    header += le32({0, 0, 0, 1024, 768, 320, 240});
+    return header + records + emfRecord(14, {0, 16, 20});
+}
+
 QByteArray readAllBytes(const QString& path)
 {
     QFile file(path);
@@ -389,6 +424,75 @@ private slots:
             for (int x = int(248 * scale); x < size.width(); ++x)
                 dark += qAlpha(image.pixel(x, y)) == 255 && qGray(image.pixel(x, y)) < 64;
         QVERIFY2(dark > 20 * scale * scale, qPrintable(QString::number(dark)));
+    }
+
+    // A forged mapping can blow a shape up to billions of pixels, more than
+    // Qt's rasteriser walks in any reasonable time: such shapes are cut to
+    // the canvas first and draw what they would have drawn on it.
+    void hugeShapesAreCutToTheCanvas_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("edge"); // x where the white fill ends; 256: it covers the canvas
+        const QByteArray anisotropic = emfRecord(17, {8}) + emfRecord(9, {1, 1});
+        QTest::newRow("emf ellipse scaled to 1.9e9 pixels")
+            << emfPicture(anisotropic + emfRecord(11, {1900000000, 1900000000}) + emfRecord(42, {-1, -1, 1, 1}))
+            << "emf" << 256;
+        QTest::newRow("emf ellipse 200000 pixels wide ending mid-canvas")
+            << emfPicture(anisotropic + emfRecord(11, {100000, 100000}) + emfRecord(12, {128, 128})
+                          + emfRecord(42, {-2, -1, 0, 1}))
+            << "emf" << 128;
+        // Placeable WMF of 256 x 256 pixels whose window is 2 units: a unit is half the canvas.
+        QByteArray wmf = le32({qint64(0x9AC6CDD7)}) + le16({0, 0, 0, 256, 256, 96, 0, 0, 0});
+        wmf += le16({1, 9, 0x300}) + le32({0}) + le16({0}) + le32({0}) + le16({0});
+        wmf += le32({5}) + le16({0x020C, 2, 2});                       // window extent 2 x 2
+        wmf += le32({7}) + le16({0x0418, 32000, 1, -32000, -32000});   // ellipse: bottom, right, top, left
+        wmf += le32({3}) + le16({0});
+        QTest::newRow("wmf ellipse 4 million pixels wide ending mid-canvas") << wmf << "wmf" << 128;
+    }
+    void hugeShapesAreCutToTheCanvas()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, extension);
+        QFETCH(int, edge);
+        const QImage image = registry().decode(file, extension);
+        QCOMPARE(image.size(), QSize(256, 256));
+        for (int y : {2, 128, 253}) {
+            QCOMPARE(QColor::fromRgba(image.pixel(edge / 2, y)), QColor(Qt::white));
+            if (edge < 256) {
+                QCOMPARE(QColor::fromRgba(image.pixel(edge + 40, y)), QColor(Qt::transparent));
+                // the pen's outline runs along the edge
+                QVERIFY(qGray(image.pixel(edge, y)) < 128 || qGray(image.pixel(edge - 1, y)) < 128);
+            }
+        }
+    }
+
+    // Every decode has a budget of drawing work: a small file that paints its
+    // canvas over and over is refused with the reason, not drawn for minutes.
+    void overlongDrawingIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QByteArray fills;
+        for (int i = 0; i < 1100; ++i)
+            fills += emfRecord(43, {-10, -10, 300, 300});
+        QTest::newRow("emf filling its canvas 1100 times") << emfPicture(fills);
+        QByteArray texts = emfRecord(82, {1, -12, 0, 0, 0, 400, 0, 0, 0, 0}) + emfRecord(37, {1});
+        const QByteArray text(2000, 'W');
+        // ANSI text: bounds, graphics mode, scales, reference, length, offset 76, options, rectangle, spacing
+        for (int i = 0; i < 200; ++i)
+            texts += le32({83, 76 + text.size(), 0, 0, 0, 0, 1, 0, 0, 0, 0, text.size(), 76, 0, 0, 0, 0, 0, 0}) + text;
+        QTest::newRow("emf with 400000 characters of text") << emfPicture(texts);
+    }
+    void overlongDrawingIsRefused()
+    {
+        QFETCH(QByteArray, file);
+        try {
+            registry().decode(file, "emf");
+            QFAIL("decoded");
+        } catch (const gd::Failure& failure) {
+            const QString message = QString::fromUtf8(failure.what());
+            QVERIFY2(message.contains("times over"), qPrintable(message));
+        }
     }
 
     void planarPcxUsesHeaderPalette()

@@ -50,16 +50,24 @@ private slots:
     void compiledScriptInstallsAndUninstallsSilently();
     void reinstallReplacesTheInstalledCopy();
     void installedUninstallerRemovesEverything();
+    void manyFilesInManyFolders();
     void hostilePayloadsAreRefused_data();
     void hostilePayloadsAreRefused();
     void damagedBytesAreRefused_data();
     void damagedBytesAreRefused();
     void linksInTheTargetFoldersAreNotFollowed();
+    void linksAnywhereOnTheWayAreNotFollowed_data();
+    void linksAnywhereOnTheWayAreNotFollowed();
+    void temporaryNamesNeverMeetPayloadNames_data();
+    void temporaryNamesNeverMeetPayloadNames();
     void saverThatCannotStartIsRefused_data();
     void saverThatCannotStartIsRefused();
     void xscreensaverListKeepsTheUsersFile();
     void xscreensaverListEdits();
+    void xscreensaverSelectionFollowsItsSaver();
     void menuEntryQuoting();
+    void helpExplainsEachOption_data();
+    void helpExplainsEachOption();
 
 private:
     Run run(const QString& program, const QStringList& arguments, const QString& path = {});
@@ -185,6 +193,30 @@ void TestInstaller::installedUninstallerRemovesEverything()
     QCOMPARE(contentOf(m_data), QStringList{});
 }
 
+void TestInstaller::manyFilesInManyFolders()
+{
+    // More folders than the installer keeps open at once, as a bundled
+    // runtime brings them: each file still lands in its own folder.
+    QList<PayloadEntry> files = goodEntries("T");
+    for (int i = 0; i < 150; ++i) {
+        const QString folder = QString("sys/T/lib/%1/sub%2").arg(i % 10).arg(i);
+        files.append({folder + "/a.so", QByteArray::number(i)});
+        files.append({folder + "/deeper/b.so", QByteArray::number(-i)});
+    }
+    const QString installer = makeInstaller(m_dir->path() + "/setup.exe", "T", files);
+    const Run result = run(installer, {"--silent"});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QString lib = m_data + "/glimmerdeck/screensavers/T/lib/";
+    for (int i = 0; i < 150; ++i) {
+        const QString folder = lib + QString("%1/sub%2").arg(i % 10).arg(i);
+        QCOMPARE(readAll(folder + "/a.so"), QByteArray::number(i));
+        QCOMPARE(readAll(folder + "/deeper/b.so"), QByteArray::number(-i));
+    }
+    QCOMPARE(contentOf(lib).size(), 10 + 150 * 4);
+    QCOMPARE(run(installer, {"--silent", "--uninstall"}).exitCode, 0);
+    QCOMPARE(contentOf(m_data), QStringList{});
+}
+
 void TestInstaller::hostilePayloadsAreRefused_data()
 {
     QTest::addColumn<QString>("title");
@@ -277,6 +309,88 @@ void TestInstaller::linksInTheTargetFoldersAreNotFollowed()
     QVERIFY(!QFileInfo(m_data + "/glimmerdeck/screensavers/T.scr").isSymLink());
 }
 
+void TestInstaller::linksAnywhereOnTheWayAreNotFollowed_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<int>("exitCode");
+    // link: where a link to the outside folder is planted after a first
+    // installation; then: what runs next.
+    QTest::newRow("record, reinstall") << "record" << "reinstall" << 0;
+    QTest::newRow("data folder, uninstall") << "data folder" << "uninstall" << 0;
+    QTest::newRow("folder of a recorded file, reinstall") << "recorded subfolder" << "reinstall" << 0;
+    QTest::newRow("folder of a recorded file, uninstall") << "recorded subfolder" << "uninstall" << 0;
+    QTest::newRow("uninstaller's folder, reinstall") << "app folder" << "reinstall" << 1;
+}
+
+void TestInstaller::linksAnywhereOnTheWayAreNotFollowed()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, then);
+    QFETCH(int, exitCode);
+    const QString installer = makeInstaller(m_dir->path() + "/setup.exe", "T", goodEntries("T"));
+    QCOMPARE(run(installer, {"--silent"}).exitCode, 0);
+
+    // The outside folder holds files of the names the installation knows.
+    const QString outside = m_dir->path() + "/outside";
+    const QString savers = m_data + "/glimmerdeck/screensavers";
+    const QString app = m_data + "/glimmerdeck/apps/T";
+    writeFile(outside + "/info.dat", "outside");
+    writeFile(outside + "/victim.txt", "outside");
+    writeFile(outside + "/install.json", "outside");
+    writeFile(outside + "/uninstall", "outside");
+    const QMap<QString, QByteArray> before = {{"info.dat", "outside"}, {"victim.txt", "outside"},
+                                              {"install.json", "outside"}, {"uninstall", "outside"}};
+    if (link == "record") {
+        QVERIFY(QFile::remove(app + "/install.json"));
+        QVERIFY(QFile::link(outside + "/install.json", app + "/install.json"));
+    } else if (link == "data folder") {
+        QVERIFY(QDir(savers + "/T").removeRecursively());
+        QVERIFY(QFile::link(outside, savers + "/T"));
+    } else if (link == "recorded subfolder") {
+        QVERIFY(QFile::link(outside, savers + "/T/sub"));
+        std::optional<installer::InstallRecord> record = installer::InstallRecord::parse(readAll(app + "/install.json"));
+        QVERIFY(record);
+        record->files << "glimmerdeck/screensavers/T/sub/victim.txt";
+        writeFile(app + "/install.json", record->toJson());
+    } else if (link == "app folder") {
+        QVERIFY(QDir(app).removeRecursively());
+        QVERIFY(QFile::link(outside, app));
+    }
+
+    const Run result = run(installer, then == "uninstall" ? QStringList{"--silent", "--uninstall"} : QStringList{"--silent"});
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+    if (exitCode != 0)
+        QVERIFY2(result.err.contains("symbolic link"), qPrintable(result.err));
+    for (auto it = before.begin(); it != before.end(); ++it)
+        QVERIFY2(readAll(outside + '/' + it.key()) == it.value(), qPrintable(it.key()));
+    QCOMPARE(contentOf(outside).size(), before.size());
+    if (link == "record")
+        QVERIFY(!QFileInfo(app + "/install.json").isSymLink());
+}
+
+void TestInstaller::temporaryNamesNeverMeetPayloadNames_data()
+{
+    QTest::addColumn<bool>("partNameFirst");
+    QTest::newRow("the name with the old suffix first") << true;
+    QTest::newRow("the name with the old suffix last") << false;
+}
+
+void TestInstaller::temporaryNamesNeverMeetPayloadNames()
+{
+    QFETCH(bool, partNameFirst);
+    QList<PayloadEntry> files = {{"sys/T/x.txt.gd-part", "suffixed"}, {"sys/T/x.txt", "plain"}};
+    if (!partNameFirst)
+        std::swap(files[0], files[1]);
+    const QString installer = makeInstaller(m_dir->path() + "/setup.exe", "T", goodEntries("T") + files);
+    const Run result = run(installer, {"--silent"});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QString dataFolder = m_data + "/glimmerdeck/screensavers/T";
+    QCOMPARE(contentOf(dataFolder), (QStringList{"info.dat", "x.txt", "x.txt.gd-part"}));
+    QCOMPARE(readAll(dataFolder + "/x.txt"), "plain");
+    QCOMPARE(readAll(dataFolder + "/x.txt.gd-part"), "suffixed");
+}
+
 void TestInstaller::saverThatCannotStartIsRefused_data()
 {
     QTest::addColumn<QByteArray>("saver");
@@ -305,13 +419,17 @@ void TestInstaller::xscreensaverListKeepsTheUsersFile()
     const QString bin = m_dir->path() + "/bin";
     writeFile(bin + "/xscreensaver", "#!/bin/sh\n");
     QFile::setPermissions(bin + "/xscreensaver", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const QByteArray original = "timeout:\t0:10:00\nprograms:\t\t\t\t      \\\n\t\tmaze -root\t\t\\n\\\n  GL: \t\tsuperquadrics -root\t\\n\n\nlock:\tFalse\n";
+    const QByteArray original = "timeout:\t0:10:00\nselected:\t1\nprograms:\t\t\t\t      \\\n\t\tmaze -root\t\t\\n\\\n"
+                                "  GL: \t\tsuperquadrics -root\t\\n\n\nlock:\tFalse\n";
     writeFile(m_home + "/.xscreensaver", original);
     const QString installer = makeInstaller(m_dir->path() + "/setup.exe", "It's T", goodEntries("It's T"));
     QCOMPARE(run(installer, {"--silent", "--xscreensaver"}, bin).exitCode, 0);
     const QByteArray changed = readAll(m_home + "/.xscreensaver");
-    QVERIFY2(changed.contains("\"It's T\" '" + m_data.toUtf8() + "/glimmerdeck/screensavers/It'\\\\''s T.scr' /s \\n\\\n"), changed.constData());
-    QVERIFY(changed.contains("maze -root"));
+    QVERIFY2(changed.contains("\"It's T\" '" + m_data.toUtf8() + "/glimmerdeck/screensavers/It'\\\\''s T.scr' /s \\n\n"), changed.constData());
+    // The user's chosen saver stays the chosen one.
+    const QStringList lines = QString::fromUtf8(changed).split('\n');
+    QCOMPARE(gd::installer::xscreensaverPrograms(lines).value(gd::installer::xscreensaverSelected(lines)),
+             "GL: \t\tsuperquadrics -root");
     QCOMPARE(readAll(m_home + "/.xscreensaver.glimmerdeck-backup"), original);
     QCOMPARE(run(installer, {"--silent", "--uninstall"}).exitCode, 0);
     QCOMPARE(readAll(m_home + "/.xscreensaver"), original);
@@ -323,28 +441,69 @@ void TestInstaller::xscreensaverListKeepsTheUsersFile()
     QVERIFY(readAll(m_home + "/.xscreensaver").contains("It'\\\\''s T.scr' /s \\n\n"));
     QCOMPARE(run(installer, {"--silent", "--uninstall"}).exitCode, 0);
     QCOMPARE(contentOf(m_home), QStringList{});
+
+    // A list kept elsewhere behind a link is not written through.
+    const QString elsewhere = m_dir->path() + "/dotfiles/xscreensaver";
+    writeFile(elsewhere, original);
+    QVERIFY(QFile::link(elsewhere, m_home + "/.xscreensaver"));
+    const Run linked = run(installer, {"--silent", "--xscreensaver"}, bin);
+    QCOMPARE(linked.exitCode, 1);
+    QVERIFY2(linked.err.contains("symbolic link") && linked.err.contains("It'\\\\''s T.scr' /s"), qPrintable(linked.err));
+    QCOMPARE(readAll(elsewhere), original);
+    QVERIFY(QFileInfo(m_home + "/.xscreensaver").isSymLink());
 }
 
 void TestInstaller::xscreensaverListEdits()
 {
     using namespace gd::installer;
     const QString entry = "\"T\" '/x/T.scr' /s";
+    const QString older = "\"T\" '/old/T.scr' /s";
     struct Case { const char* name; QStringList before; QStringList added; };
     const QList<Case> cases = {
         {"no file", {}, {"programs:\t\\", "\t\t" + entry + " \\n"}},
         {"empty list", {"a: 1", "programs:"}, {"a: 1", "programs:\t\\", "\t\t" + entry + " \\n"}},
-        {"one entry on the key's line", {"programs: maze -root \\n"}, {"programs:\t\\", "\t\t" + entry + " \\n\\", "\t\tmaze -root \\n"}},
-        {"list continues below", {"programs:   \\", "  maze \\n"}, {"programs:   \\", "\t\t" + entry + " \\n\\", "  maze \\n"}},
+        {"one entry on the key's line", {"programs: maze -root \\n"}, {"programs: maze -root \\n\\", "\t\t" + entry + " \\n"}},
+        {"list continues below", {"programs:   \\", "  maze \\n", "lock: False"},
+         {"programs:   \\", "  maze \\n\\", "\t\t" + entry + " \\n", "lock: False"}},
+        {"last entry over two lines", {"programs: \\", "  xanalogtv -cols 3 \\", "  -no-stdin \\n", "selected: 0"},
+         {"programs: \\", "  xanalogtv -cols 3 \\", "  -no-stdin \\n\\", "\t\t" + entry + " \\n", "selected: 0"}},
+        {"last entry without its \\n", {"programs: maze"}, {"programs: maze \\n\\", "\t\t" + entry + " \\n"}},
+        {"an older entry of the saver is replaced in its place",
+         {"programs: \\", "\t\t" + older + " \\n\\", "  maze \\n", "selected: 1"},
+         {"programs: \\", "\t\t" + entry + " \\n\\", "  maze \\n", "selected: 1"}},
     };
     for (const Case& c : cases) {
-        const QStringList added = addXScreenSaverEntry(c.before, entry);
-        QVERIFY2(added == c.added, c.name);
+        const QStringList added = addXScreenSaverEntry(c.before, entry, older);
+        QVERIFY2(added == c.added, qPrintable(QString(c.name) + ": " + added.join("|")));
+        // Adding twice changes nothing more.
+        QVERIFY2(addXScreenSaverEntry(added, entry, older) == added, c.name);
         const QStringList removed = removeXScreenSaverEntry(added, entry);
-        // Removal gives back an equivalent list (the key's own line may be tidied).
-        QCOMPARE(removeXScreenSaverEntry(removed, entry), removed);
         QVERIFY2(!removed.join('\n').contains("T.scr"), c.name);
+        QCOMPARE(xscreensaverPrograms(removed).size(), xscreensaverPrograms(added).size() - 1);
+        // Removal gives back an equivalent list (the key's own line may be tidied).
+        if (!QByteArray(c.name).startsWith("an older"))
+            QCOMPARE(xscreensaverPrograms(removed), xscreensaverPrograms(c.before));
         QVERIFY2(!removed.join('\n').trimmed().endsWith('\\'), c.name);
     }
+}
+
+void TestInstaller::xscreensaverSelectionFollowsItsSaver()
+{
+    using namespace gd::installer;
+    const QString entry = "\"T\" '/x/T.scr' /s";
+    const QStringList users = {"selected:\t\t1", "programs: \\", "  maze -root \\n\\", "  GL: superquadrics -root \\n\\",
+                               "- qix -root \\n"};
+    const QStringList added = addXScreenSaverEntry(users, entry);
+    QCOMPARE(xscreensaverPrograms(added).value(xscreensaverSelected(added)), "GL: superquadrics -root");
+    QCOMPARE(removeXScreenSaverEntry(added, entry), users);
+
+    // An entry of ours in front of the chosen one, as older installers put it.
+    const QStringList ours = {"programs: \\", "\t\t" + entry + " \\n\\", "  maze \\n\\", "  qix \\n", "selected: 2"};
+    QCOMPARE(removeXScreenSaverEntry(ours, entry), (QStringList{"programs: \\", "  maze \\n\\", "  qix \\n", "selected: 1"}));
+    // Ours chosen: once it is gone, none is.
+    QStringList chosen = ours;
+    chosen.last() = "selected: 0";
+    QCOMPARE(removeXScreenSaverEntry(chosen, entry).last(), "selected: -1");
 }
 
 void TestInstaller::menuEntryQuoting()
@@ -356,6 +515,33 @@ void TestInstaller::menuEntryQuoting()
     QCOMPARE(desktopExec("/100%/u"), "\"/100%%/u\" --uninstall");
     QVERIFY(gd::installer::desktopFileName("Uninstall A/B") != gd::installer::desktopFileName("Uninstall A_B"));
     QVERIFY(!gd::installer::desktopFileName("Uninstall ../x").contains('/'));
+}
+
+void TestInstaller::helpExplainsEachOption_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("--help") << "--help" << 0;
+    QTest::newRow("-h") << "-h" << 0;
+    QTest::newRow("unknown option") << "--frobnicate" << 1;
+}
+
+void TestInstaller::helpExplainsEachOption()
+{
+    QFETCH(QString, argument);
+    QFETCH(int, exitCode);
+    const QString installer = makeInstaller(m_dir->path() + "/setup.exe", "T", goodEntries("T"));
+    const Run result = run(installer, {"--silent", argument});
+    QCOMPARE(result.exitCode, exitCode);
+    const QStringList lines = (exitCode == 0 ? result.out : result.err).split('\n');
+    QVERIFY(lines.value(0).startsWith("Usage: setup.exe "));
+    for (const QString option : {"--silent ", "--xscreensaver ", "--uninstall ", "--help "}) {
+        const auto explained = std::count_if(lines.begin(), lines.end(), [&](const QString& line) {
+            return line.trimmed().startsWith(option) || line.trimmed().startsWith("-h, " + option);
+        });
+        QVERIFY2(explained == 1, qPrintable(option));
+    }
+    QCOMPARE(contentOf(m_data), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestInstaller)

@@ -85,6 +85,7 @@ void TestInstallerScript::constants_data()
     QTest::newRow("percent-encoded braces, comma and percent") << "{cm:UninstallProgram,a%7bb%7d%2c 5%25}" << "Uninstall a{b}, 5%";
     QTest::newRow("percent sign without hex stays") << "{cm:UninstallProgram,100% Fun}" << "Uninstall 100% Fun";
     QTest::newRow("non-ASCII text") << "Écran «été»" << "Écran «été»";
+    QTest::newRow("backslash in text stays") << "a\\b{\\}c" << "a\\b\\c";
 }
 
 void TestInstallerScript::constants()
@@ -140,6 +141,7 @@ void TestInstallerScript::badScriptsNameTheLine_data()
     QTest::newRow("bad compression") << (h + QStringList{"Compression=rar"}) << 4 << "invalid";
     QTest::newRow("menu entry to another file") << (h + QStringList{"[Icons]", R"(Name: "{group}\x"; Filename: "{sys}\x")"}) << 5 << "uninstallexe";
     QTest::newRow("unknown custom message") << (h + QStringList{"[Icons]", R"(Name: "{group}\{cm:Other,x}"; Filename: "{uninstallexe}")"}) << 5 << "Other";
+    QTest::newRow("backslash in a destination name") << (h + QStringList{"[Files]", R"(Source: "a"; DestDir: "{sys}\T\a{\}b")"}) << 5 << "backslash";
     QTest::newRow("preprocessor line") << (QStringList{"#define X"} + h) << 1 << "Preprocessor";
 }
 
@@ -178,6 +180,17 @@ void TestInstallerScript::setupValuesAndDefaults()
     QCOMPARE(script.defaultDirName.relative, "Padded");
     QCOMPARE(script.icons.size(), 1);
     QCOMPARE(script.icons[0].name.relative, "Uninstall Padded");
+
+    // In paths "\\" separates and {\\} is a backslash of a name.
+    const SetupScript paths = parseScript(scriptOf(head() + QStringList{
+        R"(OutputDir=C:\out{\}put\)",
+        R"(InfoAfterFile=a{\}b\note.txt)",
+        "[Files]",
+        R"(Source: "\p{\}q\x{\}.scr"; DestDir: "{sys}")",
+    }));
+    QCOMPARE(paths.directive("OutputDir"), "C:/out\\put/");
+    QCOMPARE(paths.directive("InfoAfterFile"), "a\\b/note.txt");
+    QCOMPARE(paths.files[0].source, "/p\\q/x\\.scr");
 
     for (const QStringList& incomplete : {QStringList{"[Setup]", "DefaultDirName={pf}\\x"}, QStringList{"[Setup]", "AppName=x"}}) {
         try {
@@ -274,12 +287,14 @@ void TestInstallerScript::sourcesThatMatchNothing()
 {
     QTemporaryDir dir;
     writeFile(dir.path() + "/T.scr", "x");
+    writeFile(dir.path() + "/odd/a\\b.jpg", "x");
     struct Case { QString entry; QString message; };
     const QList<Case> cases = {
         {R"(Source: "none\*"; DestDir: "{sys}\T")", "No files found matching"},
         {R"(Source: "none.dat"; DestDir: "{sys}\T")", "does not exist"},
         {R"(Source: "T.scr"; DestDir: "{sys}\Other")", "only T.scr and the folder T"},
         {R"(Source: "T.scr"; DestDir: "{sys}\T")", "installs no T.scr"},
+        {R"(Source: "odd\*"; DestDir: "{sys}\T")", "cannot be part of an installed file's name"},
     };
     for (const Case& c : cases) {
         const SetupScript script = parseScript(scriptOf(head() + QStringList{"[Files]", c.entry}));

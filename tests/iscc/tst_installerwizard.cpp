@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,13 +22,18 @@ private slots:
 void TestInstallerWizard::clickingThroughInstalls_data()
 {
     QTest::addColumn<bool>("xscreensaverInstalled");
-    QTest::newRow("with XScreenSaver") << true;
-    QTest::newRow("without XScreenSaver") << false;
+    QTest::addColumn<bool>("addToList");
+    QTest::addColumn<QString>("howToChoose");
+    QTest::newRow("added to XScreenSaver") << true << true << "\"Only One Screen Saver\" on the Display Modes tab and select T";
+    QTest::newRow("XScreenSaver, not added") << true << false << "T was not added to your XScreenSaver list";
+    QTest::newRow("without XScreenSaver") << false << false << "XScreenSaver is not installed here";
 }
 
 void TestInstallerWizard::clickingThroughInstalls()
 {
     QFETCH(bool, xscreensaverInstalled);
+    QFETCH(bool, addToList);
+    QFETCH(QString, howToChoose);
     QTemporaryDir dir;
     const QString home = dir.path() + "/home";
     const QString bin = dir.path() + "/bin";
@@ -51,6 +57,14 @@ void TestInstallerWizard::clickingThroughInstalls()
     QVERIFY(QTest::qWaitForWindowExposed(&wizard));
     QCOMPARE(wizard.windowTitle(), "Setup - T");
     QCOMPARE(wizard.button(QWizard::CommitButton)->text(), "&Install");
+    // The offer comes before the installation, so that the information
+    // page can say how to choose the saver.
+    QCheckBox* offer = wizard.currentPage()->findChild<QCheckBox*>();
+    QCOMPARE(offer != nullptr, xscreensaverInstalled);
+    if (offer) {
+        QVERIFY(offer->isChecked());
+        offer->setChecked(addToList);
+    }
 
     // Install runs on the progress page and moves on to the note by itself;
     // there is no going back to the pages before it.
@@ -59,15 +73,21 @@ void TestInstallerWizard::clickingThroughInstalls()
     QTRY_VERIFY(wizard.installed());
     QTRY_VERIFY(wizard.currentPage()->findChild<QPlainTextEdit*>());
     QCOMPARE(wizard.currentPage()->findChild<QPlainTextEdit*>()->toPlainText(), "Installation results:");
+    const QString saver = dir.path() + "/data/glimmerdeck/screensavers/T.scr";
+    QString usage;
+    for (const QLabel* label : wizard.currentPage()->findChildren<QLabel*>())
+        if (label->text().startsWith("On this computer:"))
+            usage = label->text();
+    QVERIFY2(usage.contains(howToChoose), qPrintable(usage));
+    QVERIFY2(usage.endsWith("To open its settings box, run:\n'" + saver + "' /c"), qPrintable(usage));
+    QCOMPARE(usage.contains("'" + saver + "' /s"), !addToList);
     QVERIFY(!wizard.button(QWizard::BackButton)->isVisible() || !wizard.button(QWizard::BackButton)->isEnabled());
-    QVERIFY(QFileInfo(dir.path() + "/data/glimmerdeck/screensavers/T.scr").isExecutable());
+    QVERIFY(QFileInfo(saver).isExecutable());
+    QCOMPARE(test::readAll(home + "/.xscreensaver").contains("T.scr' /s"), addToList);
 
     wizard.button(QWizard::NextButton)->click();
-    QCheckBox* offer = wizard.currentPage()->findChild<QCheckBox*>();
-    QCOMPARE(offer != nullptr, xscreensaverInstalled);
     wizard.button(QWizard::FinishButton)->click();
     QVERIFY(!wizard.isVisible());
-    QCOMPARE(test::readAll(home + "/.xscreensaver").contains("T.scr' /s"), xscreensaverInstalled);
 }
 
 QTEST_MAIN(TestInstallerWizard)

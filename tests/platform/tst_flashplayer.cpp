@@ -102,8 +102,7 @@ void TestFlashPlayer::playsMovieOnItsBackground()
     QVERIFY(m_player->Playing());
     QVERIFY2(waitForColour(movieOptions.background.rgb(), 20000), "the movie's background never showed");
     const QImage first = grab();
-    QTest::qWait(600);
-    QVERIFY2(grab() != first, "the square did not move");
+    QTRY_VERIFY2_WITH_TIMEOUT(grab() != first, "the square did not move", 10000);
 }
 
 // First-frame actions that push and drop about size bytes of text: a valid
@@ -163,8 +162,7 @@ void TestFlashPlayer::nextMovieShowsItsOwnFrames()
     m_player->Play();
     QVERIFY2(waitForColour(second.background.rgb(), 20000), "the second movie never showed");
     const QImage shown = grab();
-    QTest::qWait(500);
-    QVERIFY2(grab() != shown, "the second movie does not move");
+    QTRY_VERIFY2_WITH_TIMEOUT(grab() != shown, "the second movie does not move", 10000);
 }
 
 void TestFlashPlayer::loopOffStaysOnLastFrame()
@@ -196,7 +194,8 @@ void TestFlashPlayer::stopHoldsAndRewindRestarts()
     m_player->setMovie(test::writeMovieFixture(m_dir.path(), QStringLiteral("slow.swf"), movieOptions));
     m_player->Play();
     QVERIFY(waitForColour(movieOptions.background.rgb(), 10000));
-    QTest::qWait(2500);
+    // well on its way to the right before it is stopped
+    QTRY_VERIFY_WITH_TIMEOUT(squareLeft(grab(), movieOptions.shapeColour.rgb()) > 30, 15000);
     m_player->StopPlay();
     QVERIFY(!m_player->Playing());
     QTest::qWait(300);
@@ -208,9 +207,10 @@ void TestFlashPlayer::stopHoldsAndRewindRestarts()
     QVERIFY2(heldAt > 30, qPrintable(QString::number(heldAt)));
     m_player->Play();
     m_player->Rewind();
-    QTest::qWait(300);
-    const int rewoundAt = squareLeft(grab(), movieOptions.shapeColour.rgb());
-    QVERIFY2(rewoundAt >= 0 && rewoundAt < heldAt, qPrintable(QStringLiteral("%1 -> %2").arg(heldAt).arg(rewoundAt)));
+    int rewoundAt = -1;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (rewoundAt = squareLeft(grab(), movieOptions.shapeColour.rgb())) >= 0 && rewoundAt < heldAt,
+        qPrintable(QStringLiteral("%1 -> %2").arg(heldAt).arg(rewoundAt)), 10000);
 }
 
 void TestFlashPlayer::movieCannotReachTheNetwork()

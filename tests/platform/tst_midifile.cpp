@@ -17,6 +17,7 @@ private slots:
     void damagedFilesAreRefusedOrCut();
     void zeroTempoIsMendedInMapAndPlayableBytes();
     void contentNotExtensionMakesMidi();
+    void lengthBeyondMillisecondsSaturates();
 };
 
 void tst_MidiFile::lengthFollowsTheTempoMap_data()
@@ -103,6 +104,33 @@ void tst_MidiFile::contentNotExtensionMakesMidi()
     QVERIFY(MidiFile::looksLikeMidi(writeMidi({}, 480)));
     QVERIFY(!MidiFile::looksLikeMidi("ID3\x03"));
     QVERIFY(!MidiFile::looksLikeMidi("MTh"));
+}
+
+// The slowest tempo, one tick per quarter note and 2.2 million events the
+// largest delta apart (13 MB, under the 16 MB limit): more milliseconds than
+// a qint64 holds. Length and positions stop at the maximum, never wrap.
+void tst_MidiFile::lengthBeyondMillisecondsSaturates()
+{
+    constexpr int events = 2'200'000;
+    QByteArray track("\x00\xFF\x51\x03\xFF\xFF\xFF\x00\x90\x3C\x40", 11); // tempo 2^24-1, note on
+    track.reserve(track.size() + qsizetype(events) * 6 + 4);
+    for (int i = 0; i < events; ++i)
+        track.append("\xFF\xFF\xFF\x7F\x3C\x40", 6); // 2^28-1 ticks later, running status
+    track.append("\x00\xFF\x2F\x00", 4);
+    QByteArray data("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x01", 14); // format 0, one track, 1 tick a quarter
+    data += "MTrk";
+    for (int shift = 24; shift >= 0; shift -= 8)
+        data += char((track.size() >> shift) & 0xFF);
+    data += track;
+
+    const MidiFile midi = MidiFile::parse(data);
+    QVERIFY2(midi.isValid(), qPrintable(midi.error()));
+    QCOMPARE(midi.endTick(), qint64(events) * ((1 << 28) - 1));
+    QCOMPARE(midi.lengthMs(), MidiFile::MaxMs);
+    QCOMPARE(midi.tickToMs(std::numeric_limits<qint64>::max()), MidiFile::MaxMs);
+    QCOMPARE(midi.tickToMs(-5), 0);
+    // one tick at the slowest tempo: 16.777 s
+    QCOMPARE(midi.tickToMs(1), 16777);
 }
 
 QTEST_MAIN(tst_MidiFile)

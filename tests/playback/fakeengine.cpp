@@ -1,7 +1,8 @@
 // A stand-in for vantor.exe in the launch tests: records how it was started
 // (arguments and working folder, into "launch.txt" there; the parent and
 // host window it was given, into "launch-environment.txt"), shows a window
-// titled "Started" for FAKE_ENGINE_LIFETIME_MS (default 1000) and ends.
+// titled "Started" for FAKE_ENGINE_LIFETIME_MS (default 1000) and ends. With
+// FAKE_ENGINE_DELAY_MS its window comes that late, as on a loaded machine.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -26,9 +27,11 @@ int main(int argc, char* argv[])
     QWidget window;
     window.setWindowTitle(QStringLiteral("Started"));
     window.resize(64, 48);
-    window.show();
     const int lifetime = qEnvironmentVariableIsSet("FAKE_ENGINE_LIFETIME_MS")
         ? qEnvironmentVariableIntValue("FAKE_ENGINE_LIFETIME_MS") : 1000;
-    QTimer::singleShot(lifetime, &app, &QCoreApplication::quit);
+    QTimer::singleShot(qEnvironmentVariableIntValue("FAKE_ENGINE_DELAY_MS"), &window, [&] {
+        window.show();
+        QTimer::singleShot(lifetime, &app, &QCoreApplication::quit);
+    });
     return app.exec();
 }

@@ -302,6 +302,34 @@ private slots:
         QVERIFY(!EngineLaunch::startedWindowExists());
     }
 
+    // On a loaded machine the engine can show its window after the start
+    // limit, while the saver's warning that it did not start is up: the
+    // saver follows it all the same and ends with it, warning and all.
+    void installedSaverEndsWithAnEngineThatCameLate()
+    {
+        const QString dataFolder = makeProgramFolder(freshRoot());
+        qputenv("FAKE_ENGINE_DELAY_MS", QByteArray::number(EngineLaunch::StartTimeoutMs + 1500));
+        qputenv("FAKE_ENGINE_LIFETIME_MS", "1500");
+        QMainWindow window;
+        auto* client = new QWidget(&window);
+        window.setCentralWidget(client);
+        QVERIFY(applyHostDecision(&window, HostDecision{HostAction::Run, 0}));
+        SaverRunValues values;
+        values.dataFolder = dataFolder;
+        Scene3DSaverSurface surface(&window, client, values);
+        surface.prepare();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The start, its time limit, the warning and the late engine all
+        // run in nested loops: control comes back here once the saver closed.
+        surface.start(ProjectDocument::atProgramStart());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), EngineLaunch::StartTimeoutMs + 30000);
+        qunsetenv("FAKE_ENGINE_DELAY_MS");
+        QVERIFY(QFile::exists(dataFolder + QStringLiteral("/launch.txt")));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!EngineLaunch::startedWindowExists());
+    }
+
     void saverPreviewNeverStartsTheEngine()
     {
         test::RecordingShell shell;

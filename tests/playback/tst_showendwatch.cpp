@@ -11,7 +11,7 @@
 
 using namespace gd;
 
-Q_DECLARE_METATYPE(EditorPage)
+Q_DECLARE_METATYPE(SaverKind)
 Q_DECLARE_METATYPE(ShowHost)
 
 namespace {
@@ -57,15 +57,15 @@ private slots:
 
 void tst_ShowEndWatch::rulesOfEveryKindAndHost_data()
 {
-    QTest::addColumn<EditorPage>("kind");
+    QTest::addColumn<SaverKind>("kind");
     QTest::addColumn<ShowHost>("host");
     QTest::addColumn<bool>("exitOnMouse");
     QTest::addColumn<bool>("exitOnKey");
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("end"); // a ShowEnd, -1: the show goes on
 
-    const auto slides = EditorPage::SlideShow, scene = EditorPage::Scene3D, flash = EditorPage::FlashMovie,
-               video = EditorPage::VideoMovie, music = EditorPage::Music;
+    const auto slides = SaverKind::SlideShow, scene = SaverKind::Scene3D, flash = SaverKind::FlashMovie,
+               video = SaverKind::VideoMovie;
     const auto preview = ShowHost::EditorPreview, saver = ShowHost::Saver, area = ShowHost::SaverPreviewArea;
     const int none = -1, key = int(ShowEnd::Key), button = int(ShowEnd::MouseButton),
               movement = int(ShowEnd::Movement), away = int(ShowEnd::CursorAway),
@@ -105,7 +105,6 @@ void tst_ShowEndWatch::rulesOfEveryKindAndHost_data()
     QTest::newRow("saver slides: 3 px step") << slides << saver << true << false << "step 3" << movement;
     QTest::newRow("saver slides: 2 px step") << slides << saver << true << true << "step 2" << none;
     QTest::newRow("saver slides: hiding is not an end") << slides << saver << true << true << "hidden" << none;
-    QTest::newRow("saver without a kind plays slides") << music << saver << true << true << "step 3" << movement;
     QTest::newRow("saver video: cursor 16 px away") << video << saver << true << false << "cursor 16" << away;
     QTest::newRow("saver video: mouse rule off") << video << saver << false << true << "cursor 16" << none;
     QTest::newRow("saver video: button") << video << saver << true << false << "button" << button;
@@ -126,7 +125,7 @@ void tst_ShowEndWatch::rulesOfEveryKindAndHost_data()
 
 void tst_ShowEndWatch::rulesOfEveryKindAndHost()
 {
-    QFETCH(EditorPage, kind);
+    QFETCH(SaverKind, kind);
     QFETCH(ShowHost, host);
     QFETCH(bool, exitOnMouse);
     QFETCH(bool, exitOnKey);
@@ -138,10 +137,10 @@ void tst_ShowEndWatch::rulesOfEveryKindAndHost()
 
 void tst_ShowEndWatch::movementClosesDirectlyOnlyInTheInstalledSlideShow()
 {
-    QVERIFY(showEndRules(EditorPage::SlideShow, ShowHost::Saver).movementClosesDirectly);
-    QVERIFY(!showEndRules(EditorPage::SlideShow, ShowHost::EditorPreview).movementClosesDirectly);
-    QVERIFY(!showEndRules(EditorPage::VideoMovie, ShowHost::Saver).movementClosesDirectly);
-    QVERIFY(!showEndRules(EditorPage::FlashMovie, ShowHost::Saver).movementClosesDirectly);
+    QVERIFY(showEndRules(SaverKind::SlideShow, ShowHost::Saver).movementClosesDirectly);
+    QVERIFY(!showEndRules(SaverKind::SlideShow, ShowHost::EditorPreview).movementClosesDirectly);
+    QVERIFY(!showEndRules(SaverKind::VideoMovie, ShowHost::Saver).movementClosesDirectly);
+    QVERIFY(!showEndRules(SaverKind::FlashMovie, ShowHost::Saver).movementClosesDirectly);
 }
 
 void tst_ShowEndWatch::watchEndsOnceOnAKeyToAnyWidget()
@@ -153,7 +152,7 @@ void tst_ShowEndWatch::watchEndsOnceOnAKeyToAnyWidget()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ShowEndWatch watch(window);
     QList<ShowEnd> ends;
-    watch.start(showEndRules(EditorPage::VideoMovie, ShowHost::Saver, true, true),
+    watch.start(showEndRules(SaverKind::VideoMovie, ShowHost::Saver, true, true),
                 [&](ShowEnd end) { ends << end; });
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(inner, &key);
@@ -170,7 +169,7 @@ void tst_ShowEndWatch::watchPollsCursorAndEngine()
     QCursor::setPos(300, 300);
     ShowEndWatch watch(window);
     QList<ShowEnd> ends;
-    watch.start(showEndRules(EditorPage::FlashMovie, ShowHost::EditorPreview), [&](ShowEnd end) { ends << end; });
+    watch.start(showEndRules(SaverKind::FlashMovie, ShowHost::EditorPreview), [&](ShowEnd end) { ends << end; });
     QCursor::setPos(300, 315);
     QTest::qWait(10 * ShowEndWatch::CursorPollMs);
     QVERIFY(ends.isEmpty());
@@ -179,7 +178,7 @@ void tst_ShowEndWatch::watchPollsCursorAndEngine()
 
     bool engineRunning = true;
     ends.clear();
-    watch.start(showEndRules(EditorPage::Scene3D, ShowHost::Saver), [&](ShowEnd end) { ends << end; },
+    watch.start(showEndRules(SaverKind::Scene3D, ShowHost::Saver), [&](ShowEnd end) { ends << end; },
                 [&] { return engineRunning; });
     QTest::qWait(5 * ShowEndWatch::EnginePollMs);
     QVERIFY(ends.isEmpty());

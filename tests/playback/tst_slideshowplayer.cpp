@@ -378,7 +378,7 @@ void tst_SlideShowPlayer::saverExitRules()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCursor::setPos(100, 100);
     ShowEndWatch watch(window);
-    watch.start(showEndRules(EditorPage::SlideShow, preview ? ShowHost::SaverPreviewArea : ShowHost::Saver,
+    watch.start(showEndRules(SaverKind::SlideShow, preview ? ShowHost::SaverPreviewArea : ShowHost::Saver,
                              exitOnMouse, exitOnKey),
                 [&](ShowEnd) { window.close(); });
     if (input == "key")

@@ -1,6 +1,7 @@
 #include "base/failure.h"
 #include "imaging/jpegencoder.h"
 #include "imaging/pictureformatregistry.h"
+#include "project/engineparameterfile.h"
 #include "playback/textureexport.h"
 
 #include <QDir>
@@ -89,7 +90,7 @@ class TestTextureExport : public QObject {
     QImage texture(int number)
     {
         QImage image;
-        image.loadFromData(readAll(TextureExport::textureFilePath(m_folder, number)), "JPEG");
+        image.loadFromData(readAll(EngineParameterFile::textureFilePath(m_folder, number)), "JPEG");
         return image;
     }
 
@@ -128,24 +129,6 @@ private slots:
         QCOMPARE(TextureExport::progressAfter(count, count), final);
         if (count >= 2)
             QCOMPARE(TextureExport::progressAfter(1, count), std::min(step, 100));
-    }
-
-    void parameterFileHasSevenLines()
-    {
-        ProjectDocument document = ProjectDocument::atProgramStart();
-        document.Textures = {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")};
-        document.ScreenModeIndex = 28;
-        document.CameraOnSpacebar = false;
-        document.TransitionSpeed = QStringLiteral("030");
-        document.SceneIndex = 16;
-        QCOMPARE(TextureExport::engineParameterLines(document, QSize(1920, 1080)),
-                 (QStringList{"1920", "1080", "28", "0", "030", "16", "2"}));
-        document.CameraOnSpacebar = true;
-        document.TransitionSpeed = QStringLiteral("30");
-        document.SceneIndex = 0;
-        document.ScreenModeIndex = 0;
-        QCOMPARE(TextureExport::engineParameterLines(document, QSize(1280, 1024)),
-                 (QStringList{"1280", "1024", "0", "1", "30", "0", "2"}));
     }
 
     void magicGlassCornersMatchTheLines()
@@ -221,7 +204,7 @@ private slots:
         QCOMPARE(steps[3].progress, 100);
 
         for (int number = 1; number <= 2; ++number) {
-            const QByteArray bytes = readAll(TextureExport::textureFilePath(m_folder, number));
+            const QByteArray bytes = readAll(EngineParameterFile::textureFilePath(m_folder, number));
             QCOMPARE(firstQuantValue(bytes), quantValue);
             const QImage image = texture(number);
             QCOMPARE(image.size(), QSize(512, 512));
@@ -239,15 +222,15 @@ private slots:
 
     void oldTexturesAreReplacedNotDeleted()
     {
-        writeAll(TextureExport::textureFilePath(m_folder, 1), "old first");
-        writeAll(TextureExport::textureFilePath(m_folder, 2), "old second");
-        writeAll(TextureExport::textureFilePath(m_folder, 5), "old fifth");
+        writeAll(EngineParameterFile::textureFilePath(m_folder, 1), "old first");
+        writeAll(EngineParameterFile::textureFilePath(m_folder, 2), "old second");
+        writeAll(EngineParameterFile::textureFilePath(m_folder, 5), "old fifth");
         ProjectDocument document = ProjectDocument::atProgramStart();
         document.Textures = {picture(QStringLiteral("one.png"), filled(QSize(64, 64), Qt::green))};
         TextureExport::run(document, m_folder, QSize(800, 600), PictureFormatRegistry::instance());
         QCOMPARE(texture(1).size(), QSize(512, 512));
-        QCOMPARE(readAll(TextureExport::textureFilePath(m_folder, 2)), QByteArray("old second"));
-        QCOMPARE(readAll(TextureExport::textureFilePath(m_folder, 5)), QByteArray("old fifth"));
+        QCOMPARE(readAll(EngineParameterFile::textureFilePath(m_folder, 2)), QByteArray("old second"));
+        QCOMPARE(readAll(EngineParameterFile::textureFilePath(m_folder, 5)), QByteArray("old fifth"));
         QVERIFY(readAll(m_folder + QStringLiteral("/3dtemp.dat")).endsWith("\r\n1\r\n"));
     }
 
@@ -267,7 +250,7 @@ private slots:
         if (!badContent.isEmpty())
             writeAll(bad, badContent);
         writeAll(m_folder + QStringLiteral("/3dtemp.dat"), "previous\r\n");
-        writeAll(TextureExport::textureFilePath(m_folder, 3), "old third");
+        writeAll(EngineParameterFile::textureFilePath(m_folder, 3), "old third");
 
         ProjectDocument document = ProjectDocument::atProgramStart();
         const QString good = picture(QStringLiteral("good.png"), filled(QSize(30, 30), Qt::yellow));
@@ -279,8 +262,8 @@ private slots:
             QVERIFY2(QString::fromUtf8(failure.what()).contains(bad), failure.what());
         }
         QCOMPARE(texture(1).size(), QSize(512, 512));
-        QVERIFY(!QFile::exists(TextureExport::textureFilePath(m_folder, 2)));
-        QCOMPARE(readAll(TextureExport::textureFilePath(m_folder, 3)), QByteArray("old third"));
+        QVERIFY(!QFile::exists(EngineParameterFile::textureFilePath(m_folder, 2)));
+        QCOMPARE(readAll(EngineParameterFile::textureFilePath(m_folder, 3)), QByteArray("old third"));
         QCOMPARE(readAll(m_folder + QStringLiteral("/3dtemp.dat")), QByteArray("previous\r\n"));
     }
 

@@ -9,6 +9,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +49,7 @@ private slots:
     void previewEndsOnAMovementOfSixteenPixelsOnly();
     void saverDisplayRectangle_data();
     void saverDisplayRectangle();
+    void saverSaysWhenTheVideoCannotBePlayed();
     void saverMouseRuleOnlyInSaverWithExitOnMouse_data();
     void saverMouseRuleOnlyInSaverWithExitOnMouse();
 
@@ -149,6 +151,35 @@ void tst_VideoPlayer::saverDisplayRectangle()
     QVERIFY(seesRestart(surface.video().player(), 10000)); // VideoLoop on, in Preview and Saver alike
 }
 
+void tst_VideoPlayer::saverSaysWhenTheVideoCannotBePlayed()
+{
+    // A container whose content no decoder here understands.
+    QTemporaryDir dir;
+    QFile broken(dir.filePath("broken.avi"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray("RIFF\x10\x00\x00\x00AVI LIST", 16) + QByteArray(4096, '\x5a'));
+    broken.close();
+    QWidget window;
+    window.resize(400, 300);
+    SaverRunValues values;
+    values.dataFolder = dir.path();
+    VideoSaverSurface surface(window, values);
+    surface.prepare();
+    window.show();
+    ProjectDocument document = m_document;
+    document.VideoFile = broken.fileName();
+    surface.start(document);
+    QLabel* message = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((message = surface.panel().findChild<QLabel*>("videoFailure")) != nullptr, 20000);
+    QVERIFY(message->isVisible());
+    QVERIFY2(message->text().startsWith("This video cannot be played on this computer"), qPrintable(message->text()));
+    QVERIFY(message->text().contains("broken.avi"));
+    QCOMPARE(message->text(), surface.video().failureMessage());
+    // Said once, not once per watch tick.
+    QTest::qWait(100);
+    QCOMPARE(surface.panel().findChildren<QLabel*>("videoFailure").size(), 1);
+}
+
 void tst_VideoPlayer::saverMouseRuleOnlyInSaverWithExitOnMouse_data()
 {
     QTest::addColumn<bool>("preview");
@@ -175,8 +206,13 @@ void tst_VideoPlayer::saverMouseRuleOnlyInSaverWithExitOnMouse()
     window.show();
     surface.start(m_document);
     QCursor::setPos(300, 316);
-    QTest::qWait(200);
-    QTEST(!window.isVisible(), "closes");
+    QFETCH(bool, closes);
+    if (closes) {
+        QTRY_VERIFY(!window.isVisible());
+    } else {
+        QTest::qWait(200); // ten watch ticks: the movement is not taken for an end
+        QVERIFY(window.isVisible());
+    }
     QCursor::setPos(300, 300);
 }
 

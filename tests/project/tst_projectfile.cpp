@@ -73,6 +73,7 @@ private slots:
     void forgedCountDoesNotRunAway();
     void keepsNonAsciiPaths();
     void newResetsOnlyTheMediaAndFlashAndVideoSettings();
+    void relativeMediaResolveAgainstTheProjectFolder();
     void listPositionsClampLikeListControls_data();
     void listPositionsClampLikeListControls();
 };
@@ -374,6 +375,23 @@ void tst_ProjectFile::newResetsOnlyTheMediaAndFlashAndVideoSettings()
     expected.FlashLoop = expected.FlashMenu = expected.VideoLoop = true;
     expected.FlashQualityIndex = 0;
     QCOMPARE(d, expected);
+}
+
+void tst_ProjectFile::relativeMediaResolveAgainstTheProjectFolder()
+{
+    ProjectDocument d = ProjectDocument::atProgramStart();
+    d.Slides = {"a.jpg", "/abs/b.jpg", "sub/../c.jpg", "C:\\pics\\d.jpg", "\\\\server\\e.jpg"};
+    d.MusicFiles = {"music/m.wav"};
+    d.Textures = {"t.png"};
+    d.FlashMovie = "f.swf";
+    d.VideoFile = ""; // none stays none
+    ProjectFile::resolveRelativePaths(d, "/home/ann/shows");
+    QCOMPARE(d.Slides, (QStringList{"/home/ann/shows/a.jpg", "/abs/b.jpg", "/home/ann/shows/c.jpg", "C:\\pics\\d.jpg",
+                                    "\\\\server\\e.jpg"}));
+    QCOMPARE(d.MusicFiles, QStringList{"/home/ann/shows/music/m.wav"});
+    QCOMPARE(d.Textures, QStringList{"/home/ann/shows/t.png"});
+    QCOMPARE(d.FlashMovie, "/home/ann/shows/f.swf");
+    QCOMPARE(d.VideoFile, QString());
 }
 
 void tst_ProjectFile::listPositionsClampLikeListControls_data()

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace gd;
@@ -21,9 +22,14 @@ private slots:
 
 void tst_SampleProject::readsWholeWithItsFilesBeside()
 {
-    const QDir samples(qEnvironmentVariable("GD_BUILD_DIR") + QStringLiteral("/ProgramFolder/samples"));
+    const QDir built(qEnvironmentVariable("GD_BUILD_DIR") + QStringLiteral("/ProgramFolder/samples"));
+    QVERIFY2(QFileInfo::exists(built.filePath(QStringLiteral("Sample.gld"))), qPrintable(built.path()));
+    // A copied ProgramFolder: the sample must open from wherever it now is.
+    QTemporaryDir copy;
+    const QDir samples(copy.path());
+    for (const QString& name : built.entryList(QDir::Files))
+        QVERIFY(QFile::copy(built.filePath(name), samples.filePath(name)));
     const QString path = samples.filePath(QStringLiteral("Sample.gld"));
-    QVERIFY2(QFileInfo::exists(path), qPrintable(path));
 
     ProjectDocument document;
     QCOMPARE(ProjectFile::read(path, document), ReadResult::success());
@@ -32,6 +38,7 @@ void tst_SampleProject::readsWholeWithItsFilesBeside()
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }());
+    ProjectFile::resolveRelativePaths(document, samples.absolutePath());
 
     QCOMPARE(document.Slides.size(), 12);
     const PictureFormatRegistry& registry = PictureFormatRegistry::instance();
@@ -44,6 +51,7 @@ void tst_SampleProject::readsWholeWithItsFilesBeside()
     QVERIFY(document.StretchToScreen);
 
     QCOMPARE(document.MusicFiles.size(), 1);
+    QCOMPARE(QFileInfo(document.MusicFiles.first()).absolutePath(), samples.absolutePath());
     QFile music(document.MusicFiles.first());
     QVERIFY2(music.open(QIODevice::ReadOnly), qPrintable(music.fileName()));
     const QByteArray header = music.read(12);

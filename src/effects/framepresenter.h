@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <memory>
+
+class QWidget;
+
+namespace gd {
+
+// Two frame buffers that the window system reads directly, so a transition
+// frame is drawn once, straight into memory the display takes, and the next
+// frame is drawn into the other buffer while the window system copies this one
+// to the screen. On X11 they are MIT-SHM images put into the widget's
+// top-level window at the widget's place.
+//
+// Threads: present() runs on the GUI thread; image(i) and waitUntilFree(i) may
+// run on one worker at a time for the buffer that is not being presented.
+class FramePresenter {
+public:
+    virtual ~FramePresenter() = default;
+
+    // Buffers for this widget at its current size and place; null when the
+    // platform or the window cannot take them (another platform, a scaled
+    // screen, a visual other than 32-bit pixels, no shared memory): the caller
+    // then paints through the widget's backing store as usual.
+    static std::unique_ptr<FramePresenter> create(QWidget& widget);
+
+    // Whether these buffers still fit the widget (same window, place, size).
+    virtual bool fits(const QWidget& widget) const = 0;
+
+    // Buffer 0 or 1: Format_RGB32 at the widget's size, over the shared
+    // memory (no copy of it outlives the presenter).
+    virtual QImage& image(int index) = 0;
+
+    // Hands buffer index to the window system to show; returns at once. The
+    // buffer must not be written until waitUntilFree(index) returns.
+    virtual void present(int index) = 0;
+
+    // Blocks until the window system has read buffer index.
+    virtual void waitUntilFree(int index) = 0;
+};
+
+} // namespace gd
