@@ -15,7 +15,7 @@ namespace gd::engine {
 bool uncappedFrameRate();
 
 // The engine's one window: titled "Started" from before its first frame
-// until it closes, full screen, drawing the scene continuously from the
+// until it closes, full screen (or inside a host's window), drawing the scene continuously from the
 // elapsed time. Input other than the camera key ends the program.
 class EngineWindow : public QOpenGLWindow {
     Q_OBJECT
@@ -27,6 +27,10 @@ public:
     ~EngineWindow() override;
 
     void showOnScreen();
+    // Draws inside the foreign X11 window `host` (a saver's window inside
+    // XScreenSaver's) at its size, following its resizes; the program ends
+    // when that window is destroyed. False when `host` names no window.
+    bool showInside(quint64 host);
 
 signals:
     // The scene cannot be drawn with this context; the message says why.

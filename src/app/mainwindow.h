@@ -25,7 +25,7 @@ class Scene3DPage;
 class EditorMediaPlayer;
 class EffectsImage;
 class MusicPlaylistHost;
-class SaverInputWatch;
+class ShowEndWatch;
 class SettingsBox;
 class SlideShowPage;
 class SlideShowPlayer;
@@ -132,7 +132,6 @@ private:
     void createSlidePanel(QWidget* client);
     void prepareInstalledSaver();
     void startInstalledSaver();
-    void applyDocumentToSlideSurface();
     void createMenus();
     void createModeButtons(QWidget* client);
     void createCommandButtons(QWidget* client);
@@ -175,7 +174,7 @@ private:
     TFormflash* m_flashPreview = nullptr;
     SaverRunValues m_saverValues;
     std::unique_ptr<SaverSurface> m_saverSurface;
-    std::unique_ptr<SaverInputWatch> m_unconfiguredSaverWatch;
+    std::unique_ptr<ShowEndWatch> m_unconfiguredSaverWatch;
     std::unique_ptr<MusicPlaylistHost> m_saverMusic; // the running saver's music
     Tlistform* m_effectsList = nullptr;
     TScEdit* m_sceneEditor = nullptr;
