@@ -24,6 +24,11 @@ double processCpuSeconds()
 
 } // namespace
 
+bool uncappedFrameRate()
+{
+    return qEnvironmentVariableIntValue("GD_ENGINE_UNCAPPED") != 0;
+}
+
 EngineWindow::EngineWindow(const scene::SceneParameters& parameters, QList<QImage> pictures, QImage wall,
                            bool cameraOnSpacebar)
     : m_cameraOnSpacebar(cameraOnSpacebar)
@@ -32,6 +37,10 @@ EngineWindow::EngineWindow(const scene::SceneParameters& parameters, QList<QImag
     setTitle(QStringLiteral("Started"));
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setCursor(Qt::BlankCursor);
+    m_uncapped = uncappedFrameRate();
+    m_nextFrame.setSingleShot(true);
+    m_nextFrame.setTimerType(Qt::PreciseTimer);
+    connect(&m_nextFrame, &QTimer::timeout, this, qOverload<>(&EngineWindow::update));
     m_renderer.setParameters(parameters);
     m_renderer.setPictures(pictures);
     m_renderer.setWallPicture(wall);
@@ -70,6 +79,7 @@ void EngineWindow::paintGL()
 {
     if (!m_renderer.isInitialized())
         return;
+    m_frameStartNs = m_clock.nsecsElapsed();
     m_renderer.render(size() * devicePixelRatio(), double(m_clock.nsecsElapsed()) / 1e9, m_camera);
     ++m_framesThisSecond;
     if (m_fpsClock.elapsed() >= 1000) {
@@ -82,9 +92,23 @@ void EngineWindow::paintGL()
         m_cpuSecondsAtLastReport = cpuSeconds;
         m_framesThisSecond = 0;
     }
-    // Swap intervals are not honoured everywhere, so motion comes from the
-    // clock and the next frame is simply asked for.
-    update();
+    // Motion comes from the clock, so a frame held back or dropped only
+    // shows less often.
+    scheduleNextFrame();
+}
+
+void EngineWindow::scheduleNextFrame()
+{
+    // With swap interval 1 the swap waits for the screen; a driver that
+    // ignores it (Xvfb's software OpenGL) would let the scene spin as fast
+    // as the processors allow, so the frame time is also capped here.
+    const double hz = screen() && screen()->refreshRate() >= 1 ? screen()->refreshRate() : 60.0;
+    const qint64 due = m_frameStartNs + qint64(1e9 / hz);
+    const qint64 waitMs = m_uncapped ? 0 : (due - m_clock.nsecsElapsed()) / 1000000;
+    if (waitMs <= 0)
+        update();
+    else
+        m_nextFrame.start(int(waitMs));
 }
 
 void EngineWindow::keyPressEvent(QKeyEvent* event)

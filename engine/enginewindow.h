@@ -5,9 +5,14 @@
 #include <QElapsedTimer>
 #include <QOpenGLWindow>
 #include <QPoint>
+#include <QTimer>
 #include <optional>
 
 namespace gd::engine {
+
+// GD_ENGINE_UNCAPPED=1, for benchmarks: swap interval 0 and no frame cap, as
+// many frames as the processors allow.
+bool uncappedFrameRate();
 
 // The engine's one window: titled "Started" from before its first frame
 // until it closes, full screen, drawing the scene continuously from the
@@ -36,6 +41,7 @@ protected:
 
 private:
     void finish();
+    void scheduleNextFrame();
 
     scene::SceneRenderer m_renderer;
     QElapsedTimer m_clock;
@@ -46,6 +52,9 @@ private:
     bool m_cameraOnSpacebar = false;
     bool m_finishing = false;
     std::optional<QPoint> m_firstMousePosition;
+    QTimer m_nextFrame;        // holds the next frame back until the screen can show it
+    qint64 m_frameStartNs = 0; // on m_clock
+    bool m_uncapped = false;   // GD_ENGINE_UNCAPPED: as many frames as the processors allow
 };
 
 } // namespace gd::engine

@@ -48,7 +48,13 @@ int main(int argc, char* argv[])
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setDepthBufferSize(24);
+    // Never faster than the screen (the window also caps the frame time).
+    format.setSwapInterval(engine::uncappedFrameRate() ? 0 : 1);
     QSurfaceFormat::setDefaultFormat(format);
+    // The window paces its frames itself; Qt's 5 ms pause before every
+    // update would cost a sixth of each frame at 30 fps.
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QGuiApplication app(argc, argv);
 
     {

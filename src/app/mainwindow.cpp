@@ -305,13 +305,11 @@ void TForm1::createMenus()
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->addAction(QStringLiteral("Help content"), this, guarded("Help", [this] { helpContentCommand(); }))
         ->setShortcut(QKeySequence(Qt::Key_F1));
-    help->addAction(QStringLiteral("Support"), this, [] {
-        Shell::instance().open(QString::fromLatin1(MakerAddresses::SupportPage));
-    });
+    help->addAction(QStringLiteral("Support"), this,
+                    guarded("Support", [this] { openAddress(QString::fromLatin1(MakerAddresses::SupportPage)); }));
     help->addSeparator();
-    help->addAction(QStringLiteral("Home page"), this, [] {
-        Shell::instance().open(QString::fromLatin1(MakerAddresses::HomePage));
-    });
+    help->addAction(QStringLiteral("Home page"), this,
+                    guarded("Home page", [this] { openAddress(QString::fromLatin1(MakerAddresses::HomePage)); }));
 }
 
 void TForm1::createModeButtons(QWidget* client)
@@ -594,10 +592,27 @@ void TForm1::helpContentCommand()
     // The folder as the system reports it, case kept.
     const QString folder = QCoreApplication::applicationDirPath();
     const QString helpFile = joinPath(folder, QStringLiteral("help.chm"));
-    if (QFileInfo::exists(helpFile))
-        Shell::instance().open(helpFile, {}, folder);
-    else
-        Shell::instance().open(QString::fromLatin1(MakerAddresses::OnlineTutorial));
+    if (QFileInfo::exists(helpFile)) {
+        if (!Shell::instance().open(helpFile, {}, folder))
+            tellToOpenByHand(QDir::toNativeSeparators(helpFile));
+        return;
+    }
+    openAddress(QString::fromLatin1(MakerAddresses::OnlineTutorial));
+}
+
+void TForm1::openAddress(const QString& address)
+{
+    if (!Shell::instance().open(address))
+        tellToOpenByHand(address);
+}
+
+// No browser or viewer could take it (none installed, say): the user still
+// learns where the help is.
+void TForm1::tellToOpenByHand(const QString& target)
+{
+    UserDialogs::instance().information(
+        this, {QStringLiteral("No program could be started to show it."), QStringLiteral("Please open by hand:"),
+               target});
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -98,6 +98,8 @@ public:
     void testCustomScene();
     void buildCommand();
     void helpContentCommand();
+    // A web address in the browser; without one, a box gives the address.
+    void openAddress(const QString& address);
 
     static constexpr QSize EditorClientSize{607, 409};
     static const QColor WindowColour;
@@ -141,6 +143,7 @@ private:
     void becomeSettingsBox();
     void focusActivePageList();
     void pagesFollowBuild(const ProjectDocument& before);
+    void tellToOpenByHand(const QString& target);
 
     RunMode m_runMode = RunMode::Editor;
     QString m_launchSwitch;

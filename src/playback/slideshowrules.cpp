@@ -1,7 +1,7 @@
 #include "playback/slideshowrules.h"
 
 #include "base/numbers.h"
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 
 #include <QRandomGenerator>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 
 namespace gd {
 
