@@ -14,6 +14,7 @@ PACKAGES="
   gstreamer1.0-libav gstreamer1.0-tools libfluidsynth-dev fluidsynth timgm6mb-soundfont sox
   qt6-webengine-dev qt6-declarative-dev libzstd-dev zstd libopengl-dev libegl-dev libgles-dev
   libvips-tools xdotool patchelf binutils python3
+  xscreensaver-gl
 "
 
 missing=""

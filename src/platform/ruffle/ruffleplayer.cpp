@@ -65,6 +65,23 @@ bool softwareOpenGL()
            || name.contains("software rasterizer");
 }
 
+// The web engine set up for one trusted local page in one view, for a saver
+// that may play for hours: one renderer process, the audio service inside
+// the program (the network service already is; there is no GPU process, the
+// view is composed in the program), no zygote for unsandboxed helpers since
+// none is left, and Ruffle's 14 MB WebAssembly core compiled function by
+// function as the movie calls them rather than all at once. Together about
+// 90 MB less (PSS) than the engine's defaults while a movie plays. Only as
+// root, where the sandbox cannot run, the zygote goes too.
+QByteArray lightEngineFlags(bool root)
+{
+    QByteArray flags = "--renderer-process-limit=1 --disable-features=AudioServiceOutOfProcess "
+                       "--no-unsandboxed-zygote --js-flags=--wasm-lazy-compilation";
+    if (root)
+        flags += " --no-sandbox --no-zygote";
+    return flags;
+}
+
 // Lets the page read local files and its own scripts; nothing goes out.
 class OfflineInterceptor : public QWebEngineUrlRequestInterceptor {
 public:
@@ -302,7 +319,10 @@ public:
     RuffleBackend()
     {
         // The web engine's sandbox cannot run as root; everyone else keeps it.
-        if (geteuid() == 0) {
+        const bool root = geteuid() == 0;
+        if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) {
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", lightEngineFlags(root));
+        } else if (root) {
             QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
             if (!flags.contains("--no-sandbox"))
                 qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-sandbox").trimmed());

@@ -1,0 +1,114 @@
+#!/bin/sh
+# Memory of an installed Flash saver playing a looping movie full screen:
+# the proportional set size (PSS, from /proc/PID/smaps_rollup) summed over
+# the saver and every process below it (the web engine's), sampled while it
+# plays. Prints the processes once after 20 s, then one line per sample:
+#     SECONDS  TOTAL_PSS_MB  TOTAL_RSS_MB  PROCESSES  LOAD_AVERAGE
+# and at the end the growth after the first minute.
+#   bench/flash/flash-memory.sh [SECONDS]     (default 120; 1800 for a soak)
+# Environment: PROGRAM_FOLDER (default build/ProgramFolder), SIZE (default
+# 1920x1080), DISPLAY_NUMBER (default 58), INTERVAL (default 10 s between
+# samples), SAVER_USER: run the installed saver as this user (from root; the
+# web engine's sandbox only runs for a normal user, as under XScreenSaver).
+# Run from the repository root after building the default preset.
+set -eu
+seconds=${1:-120}
+here=$(cd "$(dirname "$0")/../.." && pwd)
+program=${PROGRAM_FOLDER:-$here/build/ProgramFolder}
+display=:${DISPLAY_NUMBER:-58}
+size=${SIZE:-1920x1080}
+interval=${INTERVAL:-10}
+[ -x "$program/glimmerdeck-tool" ] || { echo "no $program/glimmerdeck-tool: build first" >&2; exit 1; }
+
+# Every process below the saver's shell (not the shell itself).
+tree() {
+  all=""
+  next=$1
+  while [ -n "$next" ]; do
+    children=""
+    for p in $next; do children="$children $(pgrep -P "$p" | tr '\n' ' ')"; done
+    next=$(echo $children)
+    all="$all $next"
+  done
+  echo $all
+}
+work=$(mktemp -d)
+chmod 755 "$work"
+saver=""
+xvfb=""
+cleanup() {
+  # The saver and the web engine's processes, not only the shell around them.
+  [ -n "$saver" ] && kill $(tree "$saver") "$saver" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# A movie with a moving square and vector shapes, 5 s per loop at 24 fps.
+"$program/glimmerdeck-tool" swf make "$work/movie.swf" --compress zlib --size 800x600 --rate 24 --frames 120
+printf '%s\r\n' 0 0 TRUE 500 1500 800 8 0 0 1 clBlack 0 1 0 30 0 "$work/movie.swf" 1 0 0 "" 1 \
+  > "$work/movie.gld"
+"$program/glimmerdeck-tool" distribute "$work/movie.gld" --title FlashMemory --author Bench \
+  --out "$work/out" --kind flash > "$work/distribute.json"
+installer=$(sed -n 's/.*"installer": *"\([^"]*\)".*/\1/p' "$work/distribute.json")
+
+# Installed and run as the user would: a private home of its own.
+mkdir -p "$work/home"
+as_user() {
+  if [ -n "${SAVER_USER:-}" ]; then
+    chown -R "$SAVER_USER" "$work/home"
+    runuser -u "$SAVER_USER" -- env HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
+      XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/home" "$@"
+  else
+    env HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config" "$@"
+  fi
+}
+scr=$(as_user "$installer" --silent | tail -n 1)
+[ -x "$scr" ] || { echo "the installer printed no saver: $scr" >&2; exit 1; }
+
+Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+(as_user env DISPLAY="$display" "$scr" /s >"$work/saver.log" 2>&1) &
+saver=$!
+
+# PSS and RSS in kB of one process; nothing for a process already gone or
+# for the tools that start the saver (runuser, env).
+memory() {
+  case "$(cat "/proc/$1/comm" 2>/dev/null)" in runuser|env) return ;; esac
+  awk '/^Pss:/ {p = $2} /^Rss:/ {r = $2} END {if (p != "") print p, r}' "/proc/$1/smaps_rollup" 2>/dev/null || true
+}
+sample() {
+  pss=0 rss=0 n=0
+  for p in $(tree "$saver"); do
+    set -- $(memory "$p")
+    [ $# -eq 2 ] || continue
+    pss=$((pss + $1)) rss=$((rss + $2)) n=$((n + 1))
+  done
+  echo "$((pss / 1024)) $((rss / 1024)) $n"
+}
+
+sleep 20
+echo "processes after 20 s (PSS kB, RSS kB, command):"
+for p in $(tree "$saver"); do
+  set -- $(memory "$p")
+  [ $# -eq 2 ] || continue
+  echo "  $1 $2 $(tr '\0' ' ' < "/proc/$p/cmdline" | cut -c1-150)"
+done
+echo "seconds pss-MB rss-MB processes load"
+start=$(date +%s)
+minute=""
+last=""
+while :; do
+  now=$(($(date +%s) - start + 20))
+  kill -0 "$saver" 2>/dev/null || { echo "the saver ended early" >&2; cat "$work/saver.log" >&2; exit 1; }
+  line=$(sample)
+  echo "$now $line $(cut -d' ' -f1-3 /proc/loadavg)"
+  pss=${line%% *}
+  [ -z "$minute" ] && [ "$now" -ge 60 ] && minute=$pss
+  last=$pss
+  [ "$now" -ge "$seconds" ] && break
+  sleep "$interval"
+done
+[ -n "$minute" ] && echo "growth after the first minute: $((last - minute)) MB (from $minute to $last MB PSS)"
+exit 0
