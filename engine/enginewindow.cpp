@@ -1,13 +1,19 @@
 #include "enginewindow.h"
 
+#include "project/enginecontract.h"
+
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <ctime>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcEngine, "glimmerdeck.engine", QtWarningMsg)
 
@@ -22,16 +28,65 @@ double processCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+xcb_connection_t* x11Connection()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Follows the host window: the scene takes its size when it is resized, and
+// the engine ends when it is destroyed (Qt tells nothing of a foreign
+// parent's end, and the scene would be drawn into a dead window).
+class HostWindowFollower final : public QAbstractNativeEventFilter {
+public:
+    HostWindowFollower(QWindow* window, xcb_window_t host) : m_window(window), m_host(host) {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7F) {
+        case XCB_CONFIGURE_NOTIFY: {
+            auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+            if (configure->window == m_host)
+                m_window->setGeometry(0, 0, configure->width, configure->height);
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            if (reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == m_host)
+                QCoreApplication::exit(0);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWindow* m_window;
+    xcb_window_t m_host;
+};
+
 } // namespace
+
+bool uncappedFrameRate()
+{
+    return qEnvironmentVariableIntValue("GD_ENGINE_UNCAPPED") != 0;
+}
 
 EngineWindow::EngineWindow(const scene::SceneParameters& parameters, QList<QImage> pictures, QImage wall,
                            bool cameraOnSpacebar)
     : m_cameraOnSpacebar(cameraOnSpacebar)
 {
     // The launcher watches for this title; it must exist before the first frame.
-    setTitle(QStringLiteral("Started"));
+    setTitle(EngineContract::RunningTitle);
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setCursor(Qt::BlankCursor);
+    m_uncapped = uncappedFrameRate();
+    m_nextFrame.setSingleShot(true);
+    m_nextFrame.setTimerType(Qt::PreciseTimer);
+    connect(&m_nextFrame, &QTimer::timeout, this, qOverload<>(&EngineWindow::update));
     m_renderer.setParameters(parameters);
     m_renderer.setPictures(pictures);
     m_renderer.setWallPicture(wall);
@@ -54,6 +109,30 @@ void EngineWindow::showOnScreen()
     requestActivate();
 }
 
+bool EngineWindow::showInside(quint64 host)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || host == 0 || host > 0xFFFFFFFFu)
+        return false;
+    const auto id = xcb_window_t(host);
+    // QWindow::fromWinId reports 0 x 0, and an id that names no window
+    // makes OpenGL misbehave: ask the server first.
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &free);
+    if (!geometry)
+        return false;
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+    // A child window: no frame, no full-screen state, no place on top.
+    setFlags(Qt::Widget | Qt::FramelessWindowHint);
+    setParent(QWindow::fromWinId(WId(host)));
+    setGeometry(0, 0, geometry->width, geometry->height);
+    qApp->installNativeEventFilter(new HostWindowFollower(this, id));
+    show();
+    return true;
+}
+
 void EngineWindow::initializeGL()
 {
     QString error;
@@ -70,6 +149,7 @@ void EngineWindow::paintGL()
 {
     if (!m_renderer.isInitialized())
         return;
+    m_frameStartNs = m_clock.nsecsElapsed();
     m_renderer.render(size() * devicePixelRatio(), double(m_clock.nsecsElapsed()) / 1e9, m_camera);
     ++m_framesThisSecond;
     if (m_fpsClock.elapsed() >= 1000) {
@@ -82,9 +162,23 @@ void EngineWindow::paintGL()
         m_cpuSecondsAtLastReport = cpuSeconds;
         m_framesThisSecond = 0;
     }
-    // Swap intervals are not honoured everywhere, so motion comes from the
-    // clock and the next frame is simply asked for.
-    update();
+    // Motion comes from the clock, so a frame held back or dropped only
+    // shows less often.
+    scheduleNextFrame();
+}
+
+void EngineWindow::scheduleNextFrame()
+{
+    // With swap interval 1 the swap waits for the screen; a driver that
+    // ignores it (Xvfb's software OpenGL) would let the scene spin as fast
+    // as the processors allow, so the frame time is also capped here.
+    const double hz = screen() && screen()->refreshRate() >= 1 ? screen()->refreshRate() : 60.0;
+    const qint64 due = m_frameStartNs + qint64(1e9 / hz);
+    const qint64 waitMs = m_uncapped ? 0 : (due - m_clock.nsecsElapsed()) / 1000000;
+    if (waitMs <= 0)
+        update();
+    else
+        m_nextFrame.start(int(waitMs));
 }
 
 void EngineWindow::keyPressEvent(QKeyEvent* event)

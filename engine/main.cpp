@@ -1,7 +1,9 @@
 // vantor.exe: Glimmerdeck's 3D engine. Started with the argument "8" in a
 // folder that holds "3dtemp.dat", temp_photos/, Profiles/ and textures/; shows
 // the chosen scene full screen until a key (other than the camera key), a
-// mouse button or a mouse movement ends it. Problems with the inputs are
+// mouse button or a mouse movement ends it. Started by a saver inside
+// XScreenSaver's window, it draws inside the window named by the launcher
+// instead; it always ends with the program that started it. Problems with the inputs are
 // reported on standard error, one line each, and the show goes on with what
 // there is; only a missing display or OpenGL ends it with status 1.
 #include "engineinputs.h"
@@ -9,6 +11,7 @@
 #include "scene/sceneparameters.h"
 
 #include "base/folders.h"
+#include "project/enginecontract.h"
 #include "project/engineparameterfile.h"
 
 #include <QDir>
@@ -17,13 +20,31 @@
 #include <QRandomGenerator>
 #include <QSurfaceFormat>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
 void report(const QString& line)
 {
     std::fprintf(stderr, "vantor.exe: %s\n", qPrintable(line));
+}
+
+// The engine must not outlive the program that started it: a screen saver's
+// host ends its saver with SIGTERM or SIGKILL, and an engine left behind
+// would stay on the unlocked desktop. The kernel sends SIGTERM when the
+// parent ends; a parent that ended before the request is seen at once.
+void endWithParent()
+{
+    bool given = false;
+    const qint64 parent = qEnvironmentVariable(gd::EngineContract::ParentVariable).toLongLong(&given);
+    if (!given)
+        return;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != pid_t(parent))
+        _exit(0);
 }
 
 bool displayAvailable()
@@ -39,6 +60,7 @@ bool displayAvailable()
 int main(int argc, char* argv[])
 {
     using namespace gd;
+    endWithParent();
     if (!displayAvailable()) {
         report(QStringLiteral("no display to show the scene on (DISPLAY is not set)"));
         return 1;
@@ -48,7 +70,13 @@ int main(int argc, char* argv[])
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setDepthBufferSize(24);
+    // Never faster than the screen (the window also caps the frame time).
+    format.setSwapInterval(engine::uncappedFrameRate() ? 0 : 1);
     QSurfaceFormat::setDefaultFormat(format);
+    // The window paces its frames itself; Qt's 5 ms pause before every
+    // update would cost a sixth of each frame at 30 fps.
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QGuiApplication app(argc, argv);
 
     {
@@ -86,7 +114,14 @@ int main(int argc, char* argv[])
         window.hide();
         QGuiApplication::exit(1);
     });
-    window.showOnScreen();
+    bool inHost = false;
+    const quint64 host = qEnvironmentVariable(EngineContract::HostWindowVariable).toULongLong(&inHost, 0);
+    if (inHost && !window.showInside(host)) {
+        report(QStringLiteral("the window %1 to draw in does not exist").arg(host));
+        return 1;
+    }
+    if (!inHost)
+        window.showOnScreen();
     const int loopStatus = app.exec();
     return status ? status : loopStatus;
 }

@@ -56,6 +56,17 @@ qint64 sizeField(const QJsonObject& object, const char* name)
     return qint64(number);
 }
 
+PayloadFile fileEntry(const QJsonObject& object)
+{
+    PayloadFile file;
+    file.path = stringField(object, "path");
+    file.size = sizeField(object, "size");
+    file.offset = sizeField(object, "offset");
+    file.compressedSize = sizeField(object, "compressedSize");
+    file.executable = object.value("executable").toBool(false);
+    return file;
+}
+
 } // namespace
 
 bool isValidTitle(const QString& title)
@@ -258,13 +269,7 @@ PayloadInfo parseIndex(const QByteArray& json, qint64 dataSize)
     QSet<QString> folders;
     qint64 expectedOffset = 0;
     for (const QJsonValue& value : index.value("files").toArray()) {
-        const QJsonObject object = value.toObject();
-        PayloadFile file;
-        file.path = stringField(object, "path");
-        file.size = sizeField(object, "size");
-        file.offset = sizeField(object, "offset");
-        file.compressedSize = sizeField(object, "compressedSize");
-        file.executable = object.value("executable").toBool(false);
+        const PayloadFile file = fileEntry(value.toObject());
         if (!isSafeRelativePath(file.path) || (file.path != saver && !file.path.startsWith(dataPrefix)))
             throw DamagedPayload(QStringLiteral("the installer holds a file that would go outside its folders: %1").arg(file.path));
         if (file.offset != expectedOffset || file.compressedSize == 0 || file.compressedSize > dataSize - file.offset)
@@ -284,13 +289,7 @@ PayloadInfo parseIndex(const QByteArray& json, qint64 dataSize)
     }
     QSet<QString> setupPaths;
     for (const QJsonValue& value : index.value("setup").toArray()) {
-        const QJsonObject object = value.toObject();
-        PayloadFile file;
-        file.path = stringField(object, "path");
-        file.size = sizeField(object, "size");
-        file.offset = sizeField(object, "offset");
-        file.compressedSize = sizeField(object, "compressedSize");
-        file.executable = object.value("executable").toBool(false);
+        const PayloadFile file = fileEntry(value.toObject());
         if (!isSafeRelativePath(file.path) || !file.path.startsWith(QLatin1String("runtime/")) || setupPaths.contains(file.path))
             throw DamagedPayload(QStringLiteral("the installer holds an invalid file of its own: %1").arg(file.path));
         if (file.offset != expectedOffset || file.compressedSize == 0 || file.compressedSize > dataSize - file.offset)

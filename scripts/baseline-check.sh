@@ -106,11 +106,19 @@ fresh_root() { # name: sets r to a throw-away copy of the baseline root, uid to 
   done
   mount -t proc proc "$r/proc"; mounts="$r/proc $mounts"
   mount --bind /dev "$r/dev"; mounts="$r/dev $mounts"
+  # A desktop's shared memory folder, for the web engine.
+  mount -t tmpfs -o mode=1777 tmpfs "$r/dev/shm"; mounts="$r/dev/shm $mounts"
   mount --bind /tmp/.X11-unix "$r/tmp/.X11-unix"; mounts="$r/tmp/.X11-unix $mounts"
 }
 as_user() { # root command... (runs as gdcheck with a plain desktop environment)
-  r=$1; shift
-  chroot --userspec=gdcheck:gdcheck "$r" env -i HOME=/home/gdcheck USER=gdcheck PATH=/usr/local/bin:/usr/bin:/bin \
+  ar=$1; shift
+  chroot --userspec=gdcheck:gdcheck "$ar" env -i HOME=/home/gdcheck USER=gdcheck PATH=/usr/local/bin:/usr/bin:/bin \
+    DISPLAY=":$display" LANG=C.UTF-8 "$@"
+}
+# The same in the background: "start_as_user ... &" makes $! the program's own pid.
+start_as_user() {
+  ar=$1; shift
+  exec chroot --userspec=gdcheck:gdcheck "$ar" env -i HOME=/home/gdcheck USER=gdcheck PATH=/usr/local/bin:/usr/bin:/bin \
     DISPLAY=":$display" LANG=C.UTF-8 "$@"
 }
 
@@ -137,7 +145,7 @@ check_kind() { # root kind
   saver=$(as_user "$r" "/home/gdcheck/Check ${kind}_setup.exe" --silent) || fail "$kind: silent install"
   step "$kind installed: $saver"
   start=$(date +%s%N)
-  as_user "$r" env QT_LOGGING_RULES="glimmerdeck.playback.debug=true" "$saver" /s >"$out/$kind-saver.log" 2>&1 &
+  start_as_user "$r" "$saver" /s >"$out/$kind-saver.log" 2>&1 &
   pid=$!
   shown=""
   for _ in $(seq 1 120); do
@@ -145,15 +153,21 @@ check_kind() { # root kind
     if shows_something; then shown=yes; break; fi
   done
   shot "$kind-saver"
-  [ -n "$shown" ] || fail "$kind: the saver showed nothing (see $out/$kind-saver.png, $out/$kind-saver.log)"
+  if [ -z "$shown" ]; then
+    pkill -P "$pid" || true; kill "$pid" || true
+    fail "$kind: the saver showed nothing (see $out/$kind-saver.png, $out/$kind-saver.log)"
+  fi
   echo "   on screen within $(( ($(date +%s%N) - start) / 1000000 )) ms"
   sleep 2
-  xdotool key space
+  xdotool key x
   for _ in $(seq 1 40); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.5
   done
-  if kill -0 "$pid" 2>/dev/null; then kill "$pid"; fail "$kind: a key did not end the saver"; fi
+  if kill -0 "$pid" 2>/dev/null; then
+    pkill -P "$pid" || true; kill "$pid"
+    fail "$kind: a key did not end the saver"
+  fi
   step "$kind: a key ended the saver"
   as_user "$r" "/home/gdcheck/Check ${kind}_setup.exe" --silent --uninstall || fail "$kind: uninstall"
   left=$(find "$r/home/gdcheck/.local" -mindepth 1 -not -type d 2>/dev/null | head -5)
@@ -175,12 +189,12 @@ as_user "$r" "/home/gdcheck/Check video_setup.exe" --silent >/dev/null || fail "
 as_user "$r" "/home/gdcheck/.local/share/glimmerdeck/apps/Check slideshow/uninstall" --silent --uninstall \
   || fail "the installed uninstaller"
 [ ! -e "$r/home/gdcheck/.local/share/glimmerdeck/screensavers/Check slideshow.scr" ] || fail "first saver still there"
-as_user "$r" "/home/gdcheck/.local/share/glimmerdeck/screensavers/Check video.scr" /s >"$out/side-by-side.log" 2>&1 &
+start_as_user "$r" "/home/gdcheck/.local/share/glimmerdeck/screensavers/Check video.scr" /s >"$out/side-by-side.log" 2>&1 &
 pid=$!
 shown=""
 for _ in $(seq 1 60); do sleep 0.5; if shows_something; then shown=yes; break; fi; done
 shot side-by-side
-xdotool key space
+xdotool key x
 sleep 3
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the second saver did not end on a key"; }
 [ -n "$shown" ] || fail "the second saver showed nothing after the first was removed"
@@ -188,19 +202,24 @@ as_user "$r" "/home/gdcheck/Check video_setup.exe" --silent --uninstall >/dev/nu
 step "the second saver runs after the first was removed"
 
 step "the installer's pages"
-as_user "$r" "/home/gdcheck/Check slideshow_setup.exe" >"$out/pages.log" 2>&1 &
+start_as_user "$r" "/home/gdcheck/Check slideshow_setup.exe" >"$out/pages.log" 2>&1 &
 pid=$!
-sleep 8
+shown=""
+for _ in $(seq 1 60); do sleep 0.5; if shows_something; then shown=yes; break; fi; done
+sleep 1
 shot installer-pages
+kill -0 "$pid" 2>/dev/null || fail "the installer's pages did not open (see $out/pages.log)"
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
+[ -n "$shown" ] || fail "the installer showed no page (see $out/installer-pages.png)"
 
 step "the editor from a copy of the ProgramFolder"
 cp -a "$program_folder" "$r/home/gdcheck/ProgramFolder"
 chown -R "$uid" "$r/home/gdcheck/ProgramFolder"
-as_user "$r" /home/gdcheck/ProgramFolder/glimmerdeck >"$out/editor.log" 2>&1 &
+start_as_user "$r" /home/gdcheck/ProgramFolder/glimmerdeck >"$out/editor.log" 2>&1 &
 pid=$!
-sleep 10
+for _ in $(seq 1 60); do sleep 0.5; if shows_something; then break; fi; done
+sleep 2
 shot editor
 kill -0 "$pid" 2>/dev/null || fail "the editor did not start (see $out/editor.log)"
 kill "$pid"

@@ -6,7 +6,7 @@
 #include "base/failure.h"
 #include "effects/composition.h"
 #include "effects/transitionrenderer.h"
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 #include "imaging/pictureformatregistry.h"
 
 #include <QDir>

@@ -29,9 +29,9 @@ python3 - "$work" <<'PY'
 import sys, pathlib
 work = pathlib.Path(sys.argv[1])
 slides = [l for l in (work / "slides.txt").read_text().splitlines() if l]
-# The project format begins with the slide count and one path per line; the
-# editor's Open keeps what it read before the first missing field.
-lines = [str(len(slides))] + slides
+# A whole project: the slides, then every other field at its default.
+lines = [str(len(slides))] + slides + ["0", "TRUE", "600", "1500", "800", "8", "1", "0", "0", "1", "clBlack",
+                                       "0", "1", "0", "30", "0", "", "1", "1", "0", "", "1"]
 (work / "show.gld").write_bytes(("\r\n".join(lines) + "\r\n").encode())
 PY
 sync

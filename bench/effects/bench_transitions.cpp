@@ -3,7 +3,7 @@
 // each effect's time with BM_Blend of the same size.
 
 #include "effects/transitionrenderer.h"
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 
 #include <QImage>
 #include <QString>

@@ -15,7 +15,7 @@
 //       "/c" until its settings box is mapped, against PEER (startup_peer,
 //       an empty Qt main window) until its window is mapped.
 #include "effects/effectsimage.h"
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 #include "imaging/jpegencoder.h"
 #include "project/projectdocument.h"
 #include "project/projectfile.h"

@@ -238,7 +238,8 @@ def main():
                "Glimmerdeck's private runtime " + config["version"] + "\n")
 
     # The installer's first stage copies these to run the installer itself.
-    setup_files = sorted(rel for rel, parts in parts_of.items() if "setup" in parts)
+    # The marker tells the installer program that it runs from a runtime.
+    setup_files = sorted([rel for rel, parts in parts_of.items() if "setup" in parts] + ["glimmerdeck-runtime.txt"])
     write_text(os.path.join(runtime, "setup-files.txt"), "".join(f + "\n" for f in setup_files))
 
     used_frames = set()

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace gd::scene {
@@ -21,7 +22,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kTunnelRadius = 10.0f;
 constexpr float kRingLength = 4.0f;
 
-// How a surface's picture is drawn: the shaders' uMode. The shaders get the
+// How a surface's picture is drawn: each program's Mode. The shaders get the
 // same names as GLSL constants (shaderModeConstants), so each number is
 // written once, here.
 enum class ShaderMode : int { Plain = 0, Tinted = 1, Translucent = 2, Masked = 3, SphereMap = 4 };
@@ -60,6 +61,26 @@ ShaderMode wallShaderMode(SurfaceMode mode)
     return ShaderMode::Plain;
 }
 
+// What one draw needs of the shaders. Each combination is a program of its
+// own, compiled from the same source with these as constants (Mode, Fade,
+// Wave, Fog), so the compiler drops every branch a draw does not take:
+// software renderers pay per pixel for a branch on a uniform, and a fragment
+// stage with branches took twice as long as one without.
+struct ShaderVariant {
+    ShaderMode mode = ShaderMode::Plain;
+    bool fade = false; // a second picture fades in
+    bool wave = false; // a flag waving
+    bool fog = false;
+
+    int key() const { return int(mode) << 3 | int(fade) << 2 | int(wave) << 1 | int(fog); }
+    QByteArray constants() const
+    {
+        const auto boolean = [](bool b) { return QByteArray(b ? "true" : "false"); };
+        return "const int Mode = " + QByteArray::number(int(mode)) + ";\nconst bool Fade = " + boolean(fade)
+               + ";\nconst bool Wave = " + boolean(wave) + ";\nconst bool Fog = " + boolean(fog) + ";\n";
+    }
+};
+
 // Lighting, fog and the mirror-ball mapping are worked out per vertex, as
 // the old fixed pipelines did: the fragment stage is then a texture read and
 // a blend, which keeps software renderers fast at full-screen sizes.
@@ -72,11 +93,9 @@ uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
 uniform float uWave;
 uniform float uTime;
-uniform int uMode;
 uniform float uBrightness;
 uniform float uShininess;
 uniform vec3 uLightDir;
-uniform int uFog;
 uniform float uFogStart;
 uniform float uFogEnd;
 out vec2 vUv;
@@ -86,7 +105,7 @@ out float vFog;
 void main() {
     vec3 p = aPos;
     vec3 n = aNormal;
-    if (uWave > 0.0) {
+    if (Wave) {
         // A flag pinned at its left edge: the wave grows towards the free end.
         float k = (p.x + 1.0) * 0.5;
         float phase = p.x * 3.0 - uTime * 4.0 + p.y * 0.8;
@@ -100,7 +119,7 @@ void main() {
     if (dot(normal, v) < 0.0)
         normal = -normal;
     vUv = aUv;
-    if (uMode == ModeSphereMap) {
+    if (Mode == ModeSphereMap) {
         // Sphere map: the picture is reflected as in a mirror ball.
         vec3 r = reflect(-v, normal);
         float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));
@@ -111,7 +130,7 @@ void main() {
     vec3 h = normalize(uLightDir + v);
     vLight = (0.22 + 0.45 * diffuse + 0.5 * headlight) * uBrightness;
     vSpecular = pow(max(dot(normal, h), 0.0), mix(4.0, 96.0, uShininess)) * uShininess * uBrightness;
-    vFog = uFog == 1 ? clamp((uFogEnd - length(view.xyz)) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0) : 1.0;
+    vFog = Fog ? clamp((uFogEnd - length(view.xyz)) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0) : 1.0;
     gl_Position = uProjection * view;
 }
 )";
@@ -125,24 +144,24 @@ out vec4 fragColour;
 uniform sampler2D uPicture;
 uniform sampler2D uNextPicture;
 uniform float uMix;
-uniform int uMode;
 uniform vec3 uTint;
 uniform float uOpacity;
 uniform vec3 uFogColour;
 void main() {
     // The second picture is only read while it fades in: one fetch per pixel saved.
     vec3 base = texture(uPicture, vUv).rgb;
-    if (uMix > 0.0)
+    if (Fade)
         base = mix(base, texture(uNextPicture, vUv).rgb, uMix);
     float alpha = uOpacity;
-    if (uMode == ModeTinted) {
+    if (Mode == ModeTinted) {
         base *= uTint;
-    } else if (uMode == ModeTranslucent || uMode == ModeMasked) {
+    } else if (Mode == ModeTranslucent || Mode == ModeMasked) {
         float luminance = dot(base, vec3(0.299, 0.587, 0.114));
         // Masked cuts out by blending: a discard would cost software renderers their early depth test.
-        alpha *= uMode == ModeTranslucent ? 0.3 + 0.7 * luminance : step(0.2, luminance);
+        alpha *= Mode == ModeTranslucent ? 0.3 + 0.7 * luminance : step(0.2, luminance);
     }
-    fragColour = vec4(mix(uFogColour, base * vLight + vec3(vSpecular), vFog), alpha);
+    vec3 lit = base * vLight + vec3(vSpecular);
+    fragColour = vec4(Fog ? mix(uFogColour, lit, vFog) : lit, alpha);
 }
 )";
 
@@ -291,11 +310,20 @@ struct Instance {
     int object; // index used to choose the picture
 };
 
+// One linked variant and the places of the uniforms set for every draw.
+struct Program {
+    QOpenGLShaderProgram program;
+    int modelView = -1, normalMatrix = -1, mix = -1, opacity = -1, wave = -1;
+    quint64 frame = 0; // the frame whose shared uniforms it holds
+};
+
 } // namespace
 
 struct SceneRenderer::State {
     QOpenGLExtraFunctions* gl = nullptr;
-    QOpenGLShaderProgram program;
+    QByteArray shaderHeader;
+    std::map<int, std::unique_ptr<Program>> programs; // by ShaderVariant::key()
+    quint64 frame = 0;
     Mesh sphere, cube, panel, ring;
     int sphereStacks = -1;
     SceneParameters parameters;
@@ -345,6 +373,7 @@ struct SceneRenderer::State {
             uploadedWallMode = parameters.wallMode;
             wallChanged = false;
         }
+        linkScenePrograms();
     }
 
     QOpenGLTexture* picture(int object, int offset) const
@@ -354,6 +383,47 @@ struct SceneRenderer::State {
         const auto n = int(pictureTextures.size());
         QOpenGLTexture* t = pictureTextures[size_t(((object + offset) % n + n) % n)].get();
         return t ? t : neutralTexture.get();
+    }
+
+    // The program of a variant, linked on first use; null when it does not link.
+    Program* program(const ShaderVariant& variant, QString* error = nullptr)
+    {
+        std::unique_ptr<Program>& slot = programs[variant.key()];
+        if (!slot) {
+            auto made = std::make_unique<Program>();
+            const QByteArray header = shaderHeader + variant.constants();
+            QOpenGLShaderProgram& p = made->program;
+            if (!p.addShaderFromSourceCode(QOpenGLShader::Vertex, header + kVertexShader)
+                || !p.addShaderFromSourceCode(QOpenGLShader::Fragment, header + kFragmentShader) || !p.link()) {
+                if (error)
+                    *error = p.log().trimmed();
+                programs.erase(variant.key());
+                return nullptr;
+            }
+            made->modelView = p.uniformLocation("uModelView");
+            made->normalMatrix = p.uniformLocation("uNormalMatrix");
+            made->mix = p.uniformLocation("uMix");
+            made->opacity = p.uniformLocation("uOpacity");
+            made->wave = p.uniformLocation("uWave");
+            slot = std::move(made);
+        }
+        return slot.get();
+    }
+
+    // Every variant the scene draws with, linked before its first frame so
+    // the first fade does not stall on a compile.
+    void linkScenePrograms()
+    {
+        const bool fog = parameters.fog;
+        const ShaderMode sphereMode =
+            parameters.wallMode == SurfaceMode::SphericalReflection ? ShaderMode::SphereMap : ShaderMode::Plain;
+        for (const bool fade : {false, true}) {
+            program({sphereMode, fade, false, fog});
+            program({ShaderMode::Plain, fade, false, fog});
+            if (parameters.motion == Motion::Flags)
+                program({ShaderMode::Plain, fade, true, fog});
+        }
+        program({wallShaderMode(parameters.wallMode), false, false, fog});
     }
 
     void layOut(float t);
@@ -385,14 +455,14 @@ bool SceneRenderer::initialize(QString* error)
         return false;
     }
     d->gl = context->extraFunctions();
-    const QByteArray header = (es ? QByteArray("#version 300 es\nprecision highp float;\n")
-                                  : QByteArray("#version 330 core\n"))
-                              + shaderModeConstants();
-    if (!d->program.addShaderFromSourceCode(QOpenGLShader::Vertex, header + kVertexShader) ||
-        !d->program.addShaderFromSourceCode(QOpenGLShader::Fragment, header + kFragmentShader) ||
-        !d->program.link()) {
+    d->shaderHeader = (es ? QByteArray("#version 300 es\nprecision highp float;\n")
+                          : QByteArray("#version 330 core\n"))
+                      + shaderModeConstants();
+    // The variant with the most in it: if it links, every other does.
+    QString log;
+    if (!d->program({ShaderMode::Masked, true, true, true}, &log)) {
         if (error)
-            *error = QStringLiteral("the scene shaders do not compile: ") + d->program.log().trimmed();
+            *error = QStringLiteral("the scene shaders do not compile: ") + log;
         return false;
     }
     std::vector<Vertex> vs;
@@ -424,7 +494,7 @@ void SceneRenderer::releaseResources()
     d->pictureTextures.clear();
     d->wallTexture.reset();
     d->neutralTexture.reset();
-    d->program.removeAllShaders();
+    d->programs.clear();
     d->initialized = false;
 }
 
@@ -632,32 +702,44 @@ void SceneRenderer::render(QSize pixels, double elapsed, int cameraMode)
     projection.perspective(p.fieldOfView, float(pixels.width()) / float(pixels.height()), 0.1f, 250.0f);
     const QMatrix4x4 view = d->camera(seconds, ((cameraMode % CameraCount) + CameraCount) % CameraCount);
 
-    QOpenGLShaderProgram& program = d->program;
-    program.bind();
-    program.setUniformValue("uProjection", projection);
-    program.setUniformValue("uPicture", 0);
-    program.setUniformValue("uNextPicture", 1);
-    program.setUniformValue("uTime", seconds);
-    program.setUniformValue("uBrightness", p.brightness);
-    program.setUniformValue("uShininess", p.shininess);
-    program.setUniformValue("uLightDir", view.mapVector(QVector3D(0.4f, 0.8f, 0.5f)).normalized());
-    program.setUniformValue("uFog", p.fog ? 1 : 0);
-    program.setUniformValue("uFogColour", QVector3D(p.fogColour.redF(), p.fogColour.greenF(), p.fogColour.blueF()));
-    program.setUniformValue("uFogStart", p.fogStart);
-    program.setUniformValue("uFogEnd", p.fogEnd);
+    const QVector3D lightDirection = view.mapVector(QVector3D(0.4f, 0.8f, 0.5f)).normalized();
+    const QVector3D fogColour(p.fogColour.redF(), p.fogColour.greenF(), p.fogColour.blueF());
     // "Color" tints the walls with a slowly turning hue.
     const QColor tint = QColor::fromHsvF(std::fmod(seconds * 0.05f, 1.0f), 0.6f, 1.0f);
-    program.setUniformValue("uTint", QVector3D(tint.redF(), tint.greenF(), tint.blueF()));
+    ++d->frame;
+    Program* bound = nullptr;
 
     auto draw = [&](Mesh& mesh, const QMatrix4x4& model, QOpenGLTexture* first, QOpenGLTexture* second, float mix,
                     ShaderMode mode, float opacity, float wave) {
+        Program* current = d->program({mode, mix > 0.0f, wave > 0.0f, p.fog});
+        if (!current)
+            return;
+        QOpenGLShaderProgram& program = current->program;
+        if (current != bound) {
+            program.bind();
+            bound = current;
+        }
+        if (current->frame != d->frame) {
+            // What every draw of the frame shares, once per program and frame.
+            current->frame = d->frame;
+            program.setUniformValue("uProjection", projection);
+            program.setUniformValue("uPicture", 0);
+            program.setUniformValue("uNextPicture", 1);
+            program.setUniformValue("uTime", seconds);
+            program.setUniformValue("uBrightness", p.brightness);
+            program.setUniformValue("uShininess", p.shininess);
+            program.setUniformValue("uLightDir", lightDirection);
+            program.setUniformValue("uFogColour", fogColour);
+            program.setUniformValue("uFogStart", p.fogStart);
+            program.setUniformValue("uFogEnd", p.fogEnd);
+            program.setUniformValue("uTint", QVector3D(tint.redF(), tint.greenF(), tint.blueF()));
+        }
         const QMatrix4x4 modelView = view * model;
-        program.setUniformValue("uModelView", modelView);
-        program.setUniformValue("uNormalMatrix", modelView.normalMatrix());
-        program.setUniformValue("uMix", mix);
-        program.setUniformValue("uMode", int(mode));
-        program.setUniformValue("uOpacity", opacity);
-        program.setUniformValue("uWave", wave);
+        program.setUniformValue(current->modelView, modelView);
+        program.setUniformValue(current->normalMatrix, modelView.normalMatrix());
+        program.setUniformValue(current->mix, mix);
+        program.setUniformValue(current->opacity, opacity);
+        program.setUniformValue(current->wave, wave);
         gl.glActiveTexture(GL_TEXTURE1);
         second->bind();
         gl.glActiveTexture(GL_TEXTURE0);
@@ -668,7 +750,8 @@ void SceneRenderer::render(QSize pixels, double elapsed, int cameraMode)
     // The wall tunnel streams towards the camera at the transition speed.
     QOpenGLTexture* wall = d->wallTexture ? d->wallTexture.get() : d->neutralTexture.get();
     const bool wallBlends = p.wallMode == SurfaceMode::Alpha || p.wallMode == SurfaceMode::Masked;
-    const float eyeZ = view.inverted().map(QVector3D(0, 0, 0)).z();
+    const QVector3D eye = view.inverted().map(QVector3D(0, 0, 0));
+    const float eyeZ = eye.z();
     auto drawWalls = [&] {
         const float offset = std::fmod(seconds * p.travelSpeed, kRingLength);
         const float roll = p.motion == Motion::Spiral ? seconds * 25.0f : 0.0f;
@@ -695,24 +778,45 @@ void SceneRenderer::render(QSize pixels, double elapsed, int cameraMode)
     const float mix = std::clamp((intoTurn - (turn - 1.0f)) / 1.0f, 0.0f, 1.0f);
     d->layOut(seconds * p.objectSpeed);
     const bool reflective = p.wallMode == SurfaceMode::SphericalReflection;
+    // Spheres and blocks are closed and opaque: their far sides are never
+    // seen, so they are not drawn, which halves what a software renderer
+    // rasterises of them. Only an object the near plane may cut open (its
+    // inside would show) keeps both sides.
+    auto cullClosed = [&](const QMatrix4x4& model, float reach, GLenum frontFace) {
+        const float scale = std::max({model.column(0).toVector3D().length(), model.column(1).toVector3D().length(),
+                                      model.column(2).toVector3D().length()});
+        const bool whole = (model.map(QVector3D(0, 0, 0)) - eye).length() > reach * scale + 0.2f;
+        if (whole) {
+            gl.glEnable(GL_CULL_FACE);
+            gl.glFrontFace(frontFace);
+        } else {
+            gl.glDisable(GL_CULL_FACE);
+        }
+    };
     for (const Instance& instance : d->instances) {
         QOpenGLTexture* now = d->picture(instance.object, step);
         QOpenGLTexture* next = d->picture(instance.object, step + 1);
         switch (instance.shape) {
         case Shape::Sphere:
+            // The sphere's triangles turn clockwise seen from outside, the cube's counter-clockwise.
+            cullClosed(instance.model, 1.0f, GL_CW);
             draw(d->sphere, instance.model, now, next, mix, reflective ? ShaderMode::SphereMap : ShaderMode::Plain,
                  1.0f, 0.0f);
             break;
         case Shape::Block:
+            cullClosed(instance.model, std::sqrt(3.0f), GL_CCW);
             draw(d->cube, instance.model, now, next, mix, ShaderMode::Plain, 1.0f, 0.0f);
             break;
         case Shape::Flag:
+            gl.glDisable(GL_CULL_FACE);
             draw(d->panel, instance.model, now, next, mix, ShaderMode::Plain, 1.0f,
                  std::clamp(0.12f + 0.06f * p.objectSpeed, 0.0f, 0.6f));
             break;
         }
     }
 
+    gl.glDisable(GL_CULL_FACE);
+    gl.glFrontFace(GL_CCW);
     // Opaque walls come after the objects: the depth test then skips the wall
     // pixels they hide, which matters to software renderers.
     if (!wallBlends)
@@ -724,7 +828,8 @@ void SceneRenderer::render(QSize pixels, double elapsed, int cameraMode)
         gl.glDepthMask(GL_TRUE);
         gl.glDisable(GL_BLEND);
     }
-    program.release();
+    if (bound)
+        bound->program.release();
 }
 
 } // namespace gd::scene

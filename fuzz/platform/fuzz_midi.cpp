@@ -6,6 +6,8 @@
 
 #include "fuzzsupport.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
@@ -22,9 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzFinding("the playable copy changed size");
     if (midi.endTick() < 0 || midi.trackCount() <= 0)
         fuzzFinding("a negative end or no track");
-    qint64 previous = 0;
+    // Later ticks never come earlier: the ticks in order, their positions in order.
     const qint64 end = midi.endTick();
-    for (qint64 tick : {qint64(-1), qint64(0), qint64(1), end / 2, end, end + 1, std::numeric_limits<qint64>::max()}) {
+    qint64 ticks[] = {-1, 0, 1, end / 2, end, end + 1, std::numeric_limits<qint64>::max()};
+    std::sort(std::begin(ticks), std::end(ticks));
+    qint64 previous = 0;
+    for (qint64 tick : ticks) {
         const qint64 ms = midi.tickToMs(tick);
         if (ms < previous || ms > gd::MidiFile::MaxMs)
             fuzzFinding("a position before the one of an earlier tick, or out of range",

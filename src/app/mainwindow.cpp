@@ -28,7 +28,7 @@
 #include "playback/flashplayerwindow.h"
 #include "playback/musicplaylist.h"
 #include "playback/previewdispatcher.h"
-#include "playback/saverinputwatch.h"
+#include "playback/showendwatch.h"
 #include "playback/slideshowplayer.h"
 #include "playback/slideshowpreviewwindow.h"
 #include "playback/texturepreparationwindow.h"
@@ -157,7 +157,8 @@ void TForm1::attachSlidePreview(TForm2* slidePreview)
 {
     m_slidePreview = slidePreview;
     if (m_slidePreview)
-        m_slidePreview->attach(*m_player, *m_slideSurface);
+        m_slidePreview->attach(*m_player, *m_slideSurface,
+                               [this] { return m_slideShowPage->mainSurfacePicture(); });
 }
 
 void TForm1::createComponents()
@@ -230,20 +231,6 @@ void TForm1::createSlidePanel(QWidget* client)
 
     m_player = std::make_unique<SlideShowPlayer>(m_document, *m_slideSurface);
     m_player->setPausedWhen([this] { return activePage() == EditorPage::Scene3D; });
-    applyDocumentToSlideSurface();
-}
-
-// The change actions of the slide settings on the main window's surface.
-void TForm1::applyDocumentToSlideSurface()
-{
-    m_slideSurface->setFitMode(m_document.StretchToScreen ? FitMode::Stretch : FitMode::Centre);
-    if (const std::optional<int> grain = parseInteger(m_document.EffectSize))
-        m_slideSurface->setGrainSize(*grain);
-    if (const std::optional<int> duration = parseInteger(m_document.EffectDuration))
-        m_slideSurface->setDuration(*duration);
-    if (const std::optional<QColor> colour = StringToColor(m_document.BackgroundColour))
-        m_slideSurface->setBackgroundColor(*colour);
-    m_player->slideIntervalChanged(m_document.SlideInterval);
 }
 
 void TForm1::createMenus()
@@ -305,13 +292,11 @@ void TForm1::createMenus()
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->addAction(QStringLiteral("Help content"), this, guarded("Help", [this] { helpContentCommand(); }))
         ->setShortcut(QKeySequence(Qt::Key_F1));
-    help->addAction(QStringLiteral("Support"), this, [] {
-        Shell::instance().open(QString::fromLatin1(MakerAddresses::SupportPage));
-    });
+    help->addAction(QStringLiteral("Support"), this,
+                    guarded("Support", [this] { openAddress(QString::fromLatin1(MakerAddresses::SupportPage)); }));
     help->addSeparator();
-    help->addAction(QStringLiteral("Home page"), this, [] {
-        Shell::instance().open(QString::fromLatin1(MakerAddresses::HomePage));
-    });
+    help->addAction(QStringLiteral("Home page"), this,
+                    guarded("Home page", [this] { openAddress(QString::fromLatin1(MakerAddresses::HomePage)); }));
 }
 
 void TForm1::createModeButtons(QWidget* client)
@@ -416,8 +401,11 @@ void TForm1::hideEditorElements()
 
 void TForm1::prepareInstalledSaver()
 {
-    m_player->setRunsAsSaver(true);
     m_slideSurface->setToolTip(QString());
+    // Whatever a kind's show leaves uncovered (the other monitors) is black.
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
     m_saverValues.preview = m_runMode == RunMode::Preview;
     m_saverValues.dataFolder = m_folders.DataFolder;
 
@@ -427,8 +415,9 @@ void TForm1::prepareInstalledSaver()
         // Nothing to show, but the saver must still end on input: without
         // its settings both exit rules count as on.
         m_saverValues.exitOnMouse = m_saverValues.exitOnKey = true;
-        m_unconfiguredSaverWatch = std::make_unique<SaverInputWatch>(
-            *this, m_saverValues, 2, SaverInputWatch::MoveAction::RequestClose);
+        m_unconfiguredSaverWatch = std::make_unique<ShowEndWatch>(*this);
+        m_unconfiguredSaverWatch->start(showEndRules(SaverKind::SlideShow, saverHost(m_saverValues)),
+                                        [this](ShowEnd) { requestHostClose(this); });
         return;
     }
     if (const std::optional<SaverKind> kind = saverKindFromSettingsDigit(settings.Kind))
@@ -470,13 +459,6 @@ void TForm1::startInstalledSaver()
     }
     if (m_saverSurface)
         m_saverSurface->start(m_document);
-    const std::optional<int> duration = parseInteger(m_document.EffectDuration);
-    if (!duration)
-        throw Failure(QStringLiteral("effect duration is not a number"));
-    m_slideSurface->setDuration(*duration);
-    if (activePage() == EditorPage::SlideShow)
-        m_player->showFirstSlide(*m_slideSurface);
-    m_player->beginShow(*m_slideSurface);
 }
 
 void TForm1::becomeSettingsBox()
@@ -594,10 +576,27 @@ void TForm1::helpContentCommand()
     // The folder as the system reports it, case kept.
     const QString folder = QCoreApplication::applicationDirPath();
     const QString helpFile = joinPath(folder, QStringLiteral("help.chm"));
-    if (QFileInfo::exists(helpFile))
-        Shell::instance().open(helpFile, {}, folder);
-    else
-        Shell::instance().open(QString::fromLatin1(MakerAddresses::OnlineTutorial));
+    if (QFileInfo::exists(helpFile)) {
+        if (!Shell::instance().open(helpFile, {}, folder))
+            tellToOpenByHand(QDir::toNativeSeparators(helpFile));
+        return;
+    }
+    openAddress(QString::fromLatin1(MakerAddresses::OnlineTutorial));
+}
+
+void TForm1::openAddress(const QString& address)
+{
+    if (!Shell::instance().open(address))
+        tellToOpenByHand(address);
+}
+
+// No browser or viewer could take it (none installed, say): the user still
+// learns where the help is.
+void TForm1::tellToOpenByHand(const QString& target)
+{
+    UserDialogs::instance().information(
+        this, {QStringLiteral("No program could be started to show it."), QStringLiteral("Please open by hand:"),
+               target});
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -687,16 +686,22 @@ void TForm1::resumeSlideShow()
     if (const std::optional<QColor> colour = StringToColor(m_document.BackgroundColour))
         m_slideSurface->setBackgroundColor(*colour);
     m_slideSurface->setEnabled(true);
-    m_player->startTimer();
+    // The installed saver starts its timer itself, only once its project
+    // has loaded (a broken one leaves it stopped).
+    if (m_runMode == RunMode::Editor)
+        m_player->startTimer();
 }
 
 void TForm1::documentReplaced()
 {
     m_player->forgetDecodedAhead();
-    for (int i = 0; i < m_pages->count(); ++i)
-        if (auto* page = qobject_cast<DocumentPage*>(m_pages->widget(i)))
-            page->documentReplaced();
-    applyDocumentToSlideSurface();
+    // An installed saver never shows the editor: its pages need not follow
+    // (and the video page's look at the clip would hold up the start).
+    if (m_runMode == RunMode::Editor)
+        for (int i = 0; i < m_pages->count(); ++i)
+            if (auto* page = qobject_cast<DocumentPage*>(m_pages->widget(i)))
+                page->documentReplaced();
+    m_player->slideIntervalChanged(m_document.SlideInterval);
 }
 
 // A project file dropped on the window opens as the installed form of Open

@@ -25,7 +25,7 @@ class Scene3DPage;
 class EditorMediaPlayer;
 class EffectsImage;
 class MusicPlaylistHost;
-class SaverInputWatch;
+class ShowEndWatch;
 class SettingsBox;
 class SlideShowPage;
 class SlideShowPlayer;
@@ -98,6 +98,8 @@ public:
     void testCustomScene();
     void buildCommand();
     void helpContentCommand();
+    // A web address in the browser; without one, a box gives the address.
+    void openAddress(const QString& address);
 
     static constexpr QSize EditorClientSize{607, 409};
     static const QColor WindowColour;
@@ -130,7 +132,6 @@ private:
     void createSlidePanel(QWidget* client);
     void prepareInstalledSaver();
     void startInstalledSaver();
-    void applyDocumentToSlideSurface();
     void createMenus();
     void createModeButtons(QWidget* client);
     void createCommandButtons(QWidget* client);
@@ -141,6 +142,7 @@ private:
     void becomeSettingsBox();
     void focusActivePageList();
     void pagesFollowBuild(const ProjectDocument& before);
+    void tellToOpenByHand(const QString& target);
 
     RunMode m_runMode = RunMode::Editor;
     QString m_launchSwitch;
@@ -172,7 +174,7 @@ private:
     TFormflash* m_flashPreview = nullptr;
     SaverRunValues m_saverValues;
     std::unique_ptr<SaverSurface> m_saverSurface;
-    std::unique_ptr<SaverInputWatch> m_unconfiguredSaverWatch;
+    std::unique_ptr<ShowEndWatch> m_unconfiguredSaverWatch;
     std::unique_ptr<MusicPlaylistHost> m_saverMusic; // the running saver's music
     Tlistform* m_effectsList = nullptr;
     TScEdit* m_sceneEditor = nullptr;

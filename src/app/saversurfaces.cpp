@@ -14,7 +14,8 @@ std::unique_ptr<SaverSurface> makeSaverSurface(EditorPage kind, TForm1& window, 
     switch (kind) {
     case EditorPage::SlideShow:
     case EditorPage::Music: // no kind: the page stays the slide show
-        return std::make_unique<SlideSaverSurface>(window, slidePanel, window.slideSurface(), values);
+        return std::make_unique<SlideSaverSurface>(window, slidePanel, window.slideSurface(),
+                                                   window.slideShowPlayer(), values);
     case EditorPage::VideoMovie:
         return std::make_unique<VideoSaverSurface>(window, values);
     case EditorPage::Scene3D:

@@ -129,6 +129,7 @@ void TForm10::buildSucceeded()
     setWindowTitle(QString::fromLatin1(DoneCaption));
     m_message->setText(QStringLiteral("The installer: %1").arg(QDir::toNativeSeparators(m_plan.InstallerPath)));
     m_message->show();
+    adjustSize(); // room for the message's lines
     m_ok->setEnabled(true);
     m_ok->setFocus();
 }
@@ -145,6 +146,7 @@ void TForm10::buildFailed(const QStringList& message)
     setWindowTitle(QString::fromLatin1(FailedCaption));
     m_message->setText(message.join(QLatin1Char('\n')));
     m_message->show();
+    adjustSize();
     m_ok->setEnabled(true);
     m_ok->setFocus();
     UserDialogs::instance().warning(this, message);

@@ -99,7 +99,7 @@ QStringList sameFileNameWarnings(SaverKind kind, const ProjectDocument& document
     // What the package installs into the DataFolder beside the media.
     QStringList ownNames{QStringLiteral("info.dat"), QString::fromLatin1(SaverSettingsFile::FileName)};
     if (kind == SaverKind::Scene3D)
-        ownNames << QStringLiteral("3dtemp.dat") << QStringLiteral("vantor.exe")
+        ownNames << QString::fromLatin1(EngineParameterFile::FileName) << QStringLiteral("vantor.exe")
                  << QString::fromLatin1(EngineParameterFile::TextureFolderName) << QString::fromLatin1(ProfilesFolderName)
                  << QString::fromLatin1(TexturesFolderName);
     if (kind == SaverKind::FlashMovie)

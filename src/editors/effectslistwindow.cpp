@@ -1,6 +1,6 @@
 #include "editors/effectslistwindow.h"
 
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 
 #include <QListWidget>
 #include <QPushButton>

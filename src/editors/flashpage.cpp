@@ -62,7 +62,8 @@ FlashPage::FlashPage(ProjectDocument& document, QWidget* parent) : DocumentPage(
     }
 
     auto* settings = new QGroupBox(QStringLiteral(" Flash settings"), this);
-    settings->setGeometry(6, 132, 300, 134);
+    // Tall enough for the quality caption's two lines above its list.
+    settings->setGeometry(6, 132, 300, 160);
     m_loop = new QCheckBox(QStringLiteral("Restart when finished"), settings);
     m_loop->setObjectName(QStringLiteral("flashLoop"));
     m_menu = new QCheckBox(QStringLiteral("Allow control by popup menu"), settings);

@@ -4,6 +4,7 @@
 #include "editors/editormediaplayer.h"
 #include "editors/filedrops.h"
 #include "editors/pagewidgets.h"
+#include "editors/slidelistview.h"
 #include "platform/userdialogs.h"
 
 #include <QCheckBox>
@@ -31,6 +32,7 @@ MusicPage::MusicPage(ProjectDocument& document, EditorMediaPlayer& mediaPlayer, 
     mu->setSelectionMode(QAbstractItemView::SingleSelection);
     mu->setGeometry(8, 20, 284, 172);
     mu->setAcceptDrops(false); // drops go to the page
+    showAsPathList(mu, nullptr);
 
     const QList<QPushButton*> column = addButtonColumn({{"Add file", QStyle::SP_FileDialogNewFolder},
                                                         {"Delete file", QStyle::SP_TrashIcon},
@@ -167,7 +169,7 @@ void MusicPage::playMusic()
     player.play();
     trackLabel->setText(QFileInfo(path).fileName());
     // Milliseconds; 0 until the player has read the length (see progressTick).
-    lengthLine->setText(QStringLiteral("Track length: %1").arg(player.length()));
+    lengthLine->setText(QStringLiteral("Track length: %1").arg(lengthText(player.length())));
     progressTimer.start();
 }
 
@@ -190,11 +192,13 @@ void MusicPage::progressTick()
     MediaPlayer& player = m_media.player();
     // After another action closed the shared player the bar rests at 0.
     const qint64 length = player.length();
-    progressBar->setMaximum(int(std::min<qint64>(length, std::numeric_limits<int>::max())));
+    // A maximum of 0 would turn the bar into a busy indicator: while the
+    // length is unknown it rests at 0 of 1.
+    progressBar->setMaximum(int(std::clamp<qint64>(length, 1, std::numeric_limits<int>::max())));
     progressBar->setValue(int(std::min<qint64>(player.position(), progressBar->maximum())));
     // The length becomes known a moment after open for some formats.
     if (length > 0 && player.fileName() == document().MusicFiles.value(mu->currentRow()))
-        lengthLine->setText(QStringLiteral("Track length: %1").arg(length));
+        lengthLine->setText(QStringLiteral("Track length: %1").arg(lengthText(length)));
 }
 
 } // namespace gd

@@ -3,6 +3,8 @@
 #include "base/failureguard.h"
 #include "editors/filedrops.h"
 #include "editors/numberfield.h"
+#include "editors/slidelistview.h"
+#include "editors/thumbnailcache.h"
 #include "imaging/pictureformatregistry.h"
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
@@ -45,6 +47,7 @@ void Scene3DPage::createTextureGroup()
     textu->setGeometry(8, 20, 198, 170);
     textu->setSelectionMode(QAbstractItemView::SingleSelection);
     textu->setAcceptDrops(false); // drops go to the page, which filters them
+    showAsPathList(textu, new ThumbnailCache(PictureFormatRegistry::instance(), this));
     connect(textu, &QListWidget::currentRowChanged, this,
             [this] { runGuarded("textu selection", [this] { textuSelectionChanged(); }); });
 

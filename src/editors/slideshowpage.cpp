@@ -405,6 +405,12 @@ void SlideShowPage::loadIntoMainSurface(const QString& path)
     if (!m_mainSurface || !QFileInfo(path).isFile())
         return;
     m_mainSurface->loadFromFile(path);
+    m_mainSurfacePicture = path;
+}
+
+QString SlideShowPage::mainSurfacePicture() const
+{
+    return m_mainSurface && m_mainSurface->hasPicture() ? m_mainSurfacePicture : QString();
 }
 
 void SlideShowPage::clearMainSurface()
@@ -416,6 +422,7 @@ void SlideShowPage::clearMainSurface()
     if (shown)
         m_mainSurface->hide();
     m_mainSurface->clearPicture();
+    m_mainSurfacePicture.clear();
     if (shown)
         m_mainSurface->show();
 }

@@ -58,6 +58,9 @@ public:
     // into it, a load gives it EffectSize as its block size; it is also a
     // slide surface as above. Not owned.
     void setMainSlideSurface(EffectsImage* surface);
+    // The file whose picture the main surface shows (empty: none); a preview
+    // starts on it.
+    QString mainSurfacePicture() const;
 
     // The slide timer's interval for a SlideInterval text: hundredths of a
     // second times 10 ms; nothing for a text that is not a number.
@@ -137,6 +140,7 @@ private:
     QPointer<Tlistform> m_effectsList;
     QList<QPointer<EffectsImage>> m_surfaces;
     QPointer<EffectsImage> m_mainSurface;
+    QString m_mainSurfacePicture; // the file of the main surface's picture
     bool m_quiet = false; // selection changes made by the page itself preview nothing
 };
 

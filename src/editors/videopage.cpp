@@ -89,7 +89,7 @@ VideoPage::VideoPage(ProjectDocument& document, EditorMediaPlayer& mediaPlayer, 
     connect(loopBox, &QCheckBox::toggled, this, [this](bool on) { this->document().VideoLoop = on; });
 
     addNoteGroup(QStringLiteral("Warning"),
-                 QStringLiteral("Do not use huge videos in your project because designed "
+                 QStringLiteral("Do not use huge videos in your project because designed\n"
                                 "screensaver will be too big for distribution. Optimal size < 20 MB."),
                  {6, 258, 330, 84}, this);
 
@@ -144,7 +144,7 @@ void VideoPage::describeVideoClip(const QString& path)
     // number of frames.
     const qint64 frames = aviFrameCount(path).value_or(0);
     lines << QStringLiteral("Frames number: %1").arg(frames);
-    lines << QStringLiteral("File length: %1").arg(length); // milliseconds, the player's unit
+    lines << QStringLiteral("File length: %1").arg(lengthText(length));
     infoBlock->setPlainText(lines.join(QLatin1Char('\n')));
 }
 

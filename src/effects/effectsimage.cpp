@@ -1,7 +1,7 @@
 #include "effects/effectsimage.h"
 
 #include "effects/framepresenter.h"
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 #include "imaging/pictureformatregistry.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "effects/transitionrenderer.h"
 
 #include "effects/transitionkit.h"
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -36,11 +36,13 @@ constexpr double MaxPageScale = 1e5;
 // costs at least MinRecordWork): the canvas painted this many times over, or
 // WorkFloor pixels for small canvases. Past it the picture is refused, so no
 // file can keep the decoder busy for long.
-constexpr double CanvasesOfWork = 256;
+// A point costs about as much as 64 pixels of a fill, a character's outline
+// as 4096. On this machine a budget's worth of drawing takes about a second.
+constexpr double CanvasesOfWork = 64;
 constexpr double WorkFloor = 64.0 * 1024 * 1024;
 constexpr double MinRecordWork = 16;
-constexpr double WorkPerPoint = 4;
-constexpr double WorkPerCharacter = 256;
+constexpr double WorkPerPoint = 64;
+constexpr double WorkPerCharacter = 4096;
 
 [[noreturn]] void metafileFailure(const QString& what)
 {
@@ -509,6 +511,7 @@ public:
                 m_path->lineTo(p);
         } else {
             const QPolygonF line = fromCurrent ? QPolygonF(QPolygonF{m_state.position} + points) : points;
+            charge(WorkPerPoint * double(line.size()));
             drawShape(line.boundingRect(), m_state.pen, Qt::NoBrush, [&] { m_painter.drawPolyline(line); },
                       [&] {
                           QPainterPath path;
@@ -550,6 +553,7 @@ public:
             m_path->closeSubpath();
             return;
         }
+        charge(WorkPerPoint * double(points.size()));
         drawShape(points.boundingRect(), m_state.pen, m_state.brush,
                   [&] { m_painter.drawPolygon(points, m_state.fillRule); },
                   [&] {
@@ -725,6 +729,7 @@ private:
 
     void drawPathShape(const QPainterPath& path, const QPen& pen, const QBrush& brush)
     {
+        charge(WorkPerPoint * double(path.elementCount()));
         drawShape(path.controlPointRect(), pen, brush, [&] { m_painter.drawPath(path); }, [&] { return path; });
     }
 
@@ -743,7 +748,8 @@ private:
         const QRectF touched = device & m_canvasRect;
         double work = touched.width() * touched.height();
         if (brush.style() == Qt::NoBrush) // a stroke touches its outline, not what it encloses
-            work = std::min(work, 2 * (touched.width() + touched.height()) * std::max(1.0, std::min(penWidth, m_maxPenWidth)));
+            work = std::min(work, std::max(touched.width(), touched.height())
+                                      * std::max(1.0, std::min(penWidth, m_maxPenWidth)));
         charge(work);
         if (m_ordinaryRect.contains(device) && penWidth <= m_maxPenWidth) {
             m_painter.setPen(pen);

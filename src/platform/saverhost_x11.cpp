@@ -187,9 +187,13 @@ void makeFullScreen(QWidget* window)
 {
     releaseFixedSize(window);
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // Every monitor: one window over all of them (the show draws into each
+    // monitor's part). The full-screen state is one monitor's, so a window
+    // over several keeps its place without it.
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        window->setGeometry(screen->geometry());
-    window->setWindowState(Qt::WindowFullScreen);
+        window->setGeometry(screen->virtualGeometry());
+    if (QGuiApplication::screens().size() == 1)
+        window->setWindowState(Qt::WindowFullScreen);
     window->setCursor(Qt::BlankCursor);
     keepOnTop(window);
 }

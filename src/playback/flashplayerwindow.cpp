@@ -4,17 +4,15 @@
 #include "platform/userdialogs.h"
 #include "playback/flashmovie.h"
 
-#include <QVBoxLayout>
+#include "playback/showarea.h"
 
 namespace gd {
 
 // The mouse buttons belong to the movie (its own menu on the right one).
 TFormflash::TFormflash(QWidget* parent)
     : FullScreenPreview(QStringLiteral("TFormflash"), 20,
-                        {.mouseButton = false, .movementStep = {}, .distanceFromStart = FlashMouseTolerance}, parent)
+                        showEndRules(SaverKind::FlashMovie, ShowHost::EditorPreview), parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
 }
 
 TFormflash::~TFormflash() = default;
@@ -30,7 +28,9 @@ bool TFormflash::prepareShow()
                 nullptr,
                 {QStringLiteral("The Flash player is not installed correctly, so Flash movies cannot be played."), error});
         } else {
-            layout()->addWidget(m_player->widget());
+            // The movie plays on the primary monitor, black on the others.
+            keepFollowingResizes(*this, [this] { m_player->widget()->setGeometry(showArea(*this)); });
+            m_player->widget()->show();
         }
     }
     if (!m_player)

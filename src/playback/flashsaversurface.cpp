@@ -3,7 +3,7 @@
 #include "platform/flashplayer.h"
 #include "platform/saverhost.h"
 #include "playback/flashmovie.h"
-#include "playback/slidesaversurface.h"
+#include "playback/showarea.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -21,15 +21,9 @@ namespace gd {
 FlashSaverSurface::FlashSaverSurface(QWidget* window, const SaverRunValues& values)
     : m_window(window), m_values(values)
 {
-    m_watch.setInterval(20);
-    connect(&m_watch, &QTimer::timeout, this, &FlashSaverSurface::watchTick);
 }
 
-FlashSaverSurface::~FlashSaverSurface()
-{
-    if (QCoreApplication::instance())
-        qApp->removeEventFilter(this);
-}
+FlashSaverSurface::~FlashSaverSurface() = default;
 
 void FlashSaverSurface::prepare()
 {
@@ -69,8 +63,7 @@ void FlashSaverSurface::prepare()
         notice->setStyleSheet(QStringLiteral("color: #c0c0c0; background: transparent;"));
         layout->addWidget(notice);
     }
-    keepFillingParent(*m_panel);
-    fillWindow();
+    keepFollowingResizes(*m_window, [this] { fillWindow(); });
     m_panel->show();
     m_panel->raise();
 }
@@ -83,10 +76,11 @@ void FlashSaverSurface::start(const ProjectDocument& document)
         m_player->setCursorHidden(true);
         startFlashMovie(*m_player, installedMoviePath(m_values.dataFolder, document.FlashMovie), document);
     }
-    m_start = QCursor::pos();
-    m_watch.start();
-    // The movie's view takes the keyboard, so the key rule is watched here.
-    qApp->installEventFilter(this);
+    // A refused request would leave the movie stopped.
+    watchForEnd(*m_window, SaverKind::FlashMovie, m_values, [this] {
+        if (m_player)
+            m_player->StopPlay();
+    });
 }
 
 void FlashSaverSurface::activate()
@@ -103,26 +97,7 @@ void FlashSaverSurface::activate()
 void FlashSaverSurface::fillWindow()
 {
     if (m_panel)
-        m_panel->setGeometry(m_window->rect());
-}
-
-void FlashSaverSurface::watchTick()
-{
-    if (m_values.preview || !m_values.exitOnMouse || !cursorLeftStart(m_start, QCursor::pos()))
-        return;
-    if (m_player)
-        m_player->StopPlay();
-    // A refused request leaves the movie stopped and the watch running.
-    requestHostClose(m_window);
-}
-
-bool FlashSaverSurface::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && !m_values.preview && m_values.exitOnKey && m_window->isVisible()) {
-        requestHostClose(m_window);
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
+        m_panel->setGeometry(showArea(*m_window));
 }
 
 } // namespace gd

@@ -14,9 +14,9 @@
 
 namespace gd {
 
-FullScreenPreview::FullScreenPreview(const QString& objectName, int musicIntervalMs, const PreviewEndRules& rules,
+FullScreenPreview::FullScreenPreview(const QString& objectName, int musicIntervalMs, const ShowEndRules& rules,
                                      QWidget* parent)
-    : QWidget(parent), m_rules(rules), m_music(musicIntervalMs, this)
+    : QWidget(parent), m_rules(rules), m_music(musicIntervalMs, this), m_endWatch(*this)
 {
     setObjectName(objectName);
     setWindowTitle(QStringLiteral("Glimmerdeck"));
@@ -27,30 +27,29 @@ FullScreenPreview::FullScreenPreview(const QString& objectName, int musicInterva
     setPalette(black);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
-    m_watch.setInterval(WatchIntervalMs);
-    connect(&m_watch, &QTimer::timeout, this, [this] { runGuarded("preview watch", [this] { watch(); }); });
+    m_tick.setInterval(TickIntervalMs);
+    connect(&m_tick, &QTimer::timeout, this, [this] { runGuarded("preview tick", [this] { watchTick(); }); });
 }
 
-FullScreenPreview::~FullScreenPreview()
-{
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->removeEventFilter(this);
-}
+FullScreenPreview::~FullScreenPreview() = default;
 
 void FullScreenPreview::runPreview(const ProjectDocument& document)
 {
     if (m_showing || isVisible() || !prepareShow())
         return;
 
+    // Every monitor: the kind draws into each monitor's part of the window
+    // (showarea.h).
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect area = screen ? screen->virtualGeometry() : QRect(0, 0, 1024, 768);
     const QRect place = showGeometry(area);
     // Without a window manager a bare full-screen request leaves the window
-    // small, so the place is set first. A window larger than the screen
-    // cannot take the full-screen state and is shown as it is.
+    // small, so the place is set first. A window larger than the screen, or
+    // over several monitors, cannot take the full-screen state (it is one
+    // monitor's) and is shown as it is.
     setGeometry(place);
     m_showing = true;
-    if (place == area)
+    if (place == area && QGuiApplication::screens().size() == 1)
         showFullScreen();
     else
         show();
@@ -59,18 +58,10 @@ void FullScreenPreview::runPreview(const ProjectDocument& document)
     setFocus();
 
     runGuarded("preview start", [&] { startShow(document); });
-    m_startCursor = QCursor::pos();
-    m_lastCursor = m_startCursor;
-    if (m_rules.movementStep) {
-        setMouseTracking(true);
-        for (QWidget* child : findChildren<QWidget*>())
-            child->setMouseTracking(true);
-    }
-    // Keys go to whichever widget has the keyboard (a movie's view takes it);
-    // the application sees them all.
-    QCoreApplication::instance()->installEventFilter(this);
-    if (m_rules.distanceFromStart)
-        m_watch.start();
+    if (!m_showing) // ended while it started
+        return;
+    m_endWatch.start(m_rules, [this](ShowEnd end) { showEnded(end); });
+    m_tick.start();
     runGuarded("preview music", [&] { m_music.start(document.MusicFiles, document.RestartMusic); });
 
     if (!m_showing) // ended while it started
@@ -81,61 +72,24 @@ void FullScreenPreview::runPreview(const ProjectDocument& document)
     m_modalLoop = nullptr;
 }
 
-void FullScreenPreview::watch()
+void FullScreenPreview::showEnded(ShowEnd end)
 {
-    if (!m_showing)
-        return;
-    if (movedBeyond(m_startCursor, QCursor::pos(), *m_rules.distanceFromStart)) {
-        close();
+    if (end == ShowEnd::WindowHidden)
+        return finishShow();
+    // Iconified by the window system: a preview left there would keep the
+    // editor blocked and refuse the next preview, so it closes.
+    if (end == ShowEnd::WindowIconified) {
+        finishShow();
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
-    watchTick();
-}
-
-bool FullScreenPreview::belongsToWindow(QObject* object) const
-{
-    auto* widget = qobject_cast<QWidget*>(object);
-    return widget && (widget == this || isAncestorOf(widget));
-}
-
-bool FullScreenPreview::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!m_showing)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        close();
-        return true;
-    case QEvent::MouseButtonPress:
-        if (m_rules.mouseButton && belongsToWindow(watched)) {
-            close();
-            return true;
-        }
-        break;
-    case QEvent::MouseMove:
-        if (m_rules.movementStep && belongsToWindow(watched)) {
-            const QPoint position = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-            const bool far = movedBeyond(m_lastCursor, position, *m_rules.movementStep);
-            m_lastCursor = position;
-            if (far)
-                close();
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
+    close();
 }
 
 void FullScreenPreview::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    finishShow();
-    // Iconified by the window system: a preview left there would keep the
-    // editor blocked and refuse the next preview, so it closes.
-    if (event->spontaneous())
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    finishShow(); // however it was hidden, the show is over
 }
 
 void FullScreenPreview::finishShow()
@@ -143,8 +97,8 @@ void FullScreenPreview::finishShow()
     if (!m_showing)
         return;
     m_showing = false;
-    m_watch.stop();
-    QCoreApplication::instance()->removeEventFilter(this);
+    m_endWatch.stop();
+    m_tick.stop();
     runGuarded("preview stop", [this] { stopShow(); });
     runGuarded("preview music stop", [this] { m_music.stop(); });
     if (m_modalLoop)

@@ -1,13 +1,14 @@
 #include "playback/scene3dsaversurface.h"
 
 #include "base/failureguard.h"
-#include "playback/enginelaunch.h"
 
 #include <QApplication>
+
 #include <QEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace gd {
 
@@ -77,9 +78,6 @@ Scene3DSaverSurface::Scene3DSaverSurface(QWidget* window, QWidget* container, co
 {
     m_panel = new Scene3DPanel(container, values.preview);
     m_panel->hide();
-    m_watch = new QTimer(m_panel);
-    m_watch->setInterval(Engine::WatchIntervalMs);
-    QObject::connect(m_watch, &QTimer::timeout, m_panel, [this] { runGuarded("3D watch", [this] { watchTick(); }); });
 }
 
 Scene3DSaverSurface::~Scene3DSaverSurface() = default;
@@ -117,50 +115,43 @@ void Scene3DSaverSurface::activate()
 void Scene3DSaverSurface::startEngine()
 {
     QWidget* window = m_window;
-    // Out of the engine's way: borderless, one pixel, behind everything.
-    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
-    window->setWindowState(Qt::WindowNoState);
-    window->setMinimumSize(1, 1);
-    window->setGeometry(0, 0, 1, 1);
-    window->show();
-    window->lower();
-
-    const auto outcome = Engine::startAndWait(m_values.dataFolder, m_values.dataFolder,
-                                              [this] { return m_window && m_window->isVisible(); });
-    if (!m_window)
+    // Inside a host's window (XScreenSaver's) the engine draws into ours;
+    // a window that is a child of another is never made a top-level one.
+    const bool embedded = window->windowHandle() && window->windowHandle()->parent();
+    WId host = 0;
+    if (embedded) {
+        host = window->winId();
+    } else {
+        // Out of the engine's way: borderless, one pixel, behind everything.
+        window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+        window->setWindowState(Qt::WindowNoState);
+        window->setMinimumSize(1, 1);
+        window->setGeometry(0, 0, 1, 1);
+        window->show();
+        window->lower();
+    }
+    const auto outcome = m_show.start(m_values.dataFolder, m_values.dataFolder, host,
+                                      [this] { return m_window && m_window->isVisible(); });
+    if (!m_window || outcome == EngineLaunch::StartOutcome::Abandoned)
         return;
-    if (outcome == Engine::StartOutcome::TimedOut) {
-        // A loaded machine can bring the engine up after the limit, while
-        // the warning is up: the watch follows it from now on, and the saver
-        // (with the warning) ends when it has come and gone.
-        m_watch->start();
+    // The watch follows the engine from now on, also one that a loaded
+    // machine brings up after the time limit while the warning is up: the
+    // saver, warning and all, ends when it has come and gone.
+    watchForEnd(
+        *window, SaverKind::Scene3D, m_values,
+        [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        },
+        [this] { return !m_show.engineEnded(); });
+    if (outcome == EngineLaunch::StartOutcome::TimedOut) {
         window->unsetCursor();
-        Engine::warnNotStarted(window);
-        if (!m_window || (m_engineSeen && Engine::isRunning()))
+        EngineLaunch::warnNotStarted(window);
+        if (!m_window || (m_show.engineSeen() && !m_show.engineEnded()))
             return;
-        m_watch->stop();
+        if (endWatch())
+            endWatch()->stop();
         window->close();
-        return;
-    }
-    if (outcome == Engine::StartOutcome::Started) {
-        m_engineSeen = true;
-        m_watch->start();
-    }
-}
-
-void Scene3DSaverSurface::watchTick()
-{
-    if (Engine::isRunning()) {
-        m_engineSeen = true;
-        return;
-    }
-    if (m_engineSeen && m_window && m_window->isVisible()) {
-        m_watch->stop();
-        // A warning that the engine did not start, still up after a late
-        // start, goes with the saver.
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-        m_window->close();
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "playback/saversurface.h"
+#include "playback/scene3dshow.h"
 
 #include <QPointer>
 
-class QTimer;
 class QWidget;
 
 namespace gd {
@@ -13,8 +13,10 @@ namespace gd {
 // (in "/p" it shows a still picture of a 3D scene). In "/s" the activation
 // step turns the main window into a borderless 1 x 1 window behind all
 // others, starts the engine in the DataFolder and ends the saver (closes
-// the main window) when the engine's "Started" window has gone. An engine
-// that shows no window within the time limit is reported and ends the saver.
+// the main window) when the engine has ended. Inside a host's window
+// (XScreenSaver's) the main window stays where it is and the engine draws
+// inside it. An engine that does not start within the time limit is
+// reported and ends the saver.
 class Scene3DSaverSurface final : public SaverSurface {
 public:
     // window: the main window; container: the widget the panel fills (the
@@ -30,13 +32,12 @@ public:
 
 private:
     void startEngine();
-    void watchTick();
 
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_container;
     SaverRunValues m_values;
     QWidget* m_panel = nullptr;
-    QTimer* m_watch = nullptr;
+    Scene3DShow m_show;
     bool m_engineStarted = false;
     bool m_engineSeen = false; // its window has existed: the saver ends when it goes
 };

@@ -31,6 +31,17 @@ SlideShowPlayer::SlideShowPlayer(const ProjectDocument& document, EffectsImage& 
     connect(&m_mainSurface, &EffectsImage::transitionFinished, this, &SlideShowPlayer::logFinishedTransition);
 }
 
+void applySlideSettings(EffectsImage& surface, const SlideSettings& settings)
+{
+    surface.setFitMode(settings.stretch ? FitMode::Stretch : FitMode::Centre);
+    if (settings.background)
+        surface.setBackgroundColor(*settings.background);
+    if (settings.duration)
+        surface.setDuration(*settings.duration);
+    if (settings.grain)
+        surface.setGrainSize(*settings.grain);
+}
+
 SlideShowPlayer::~SlideShowPlayer() = default;
 
 void SlideShowPlayer::slideIntervalChanged(const QString& slideInterval)
@@ -42,10 +53,49 @@ void SlideShowPlayer::slideIntervalChanged(const QString& slideInterval)
         m_timer.setInterval(*interval);
 }
 
-void SlideShowPlayer::beginShow(EffectsImage& surface)
+void SlideShowPlayer::play(const QList<EffectsImage*>& surfaces, ShowHost host)
 {
+    stopPlaying();
+    m_surfaces = surfaces;
+    m_host = host;
+    const SlideSettings settings = slideSettings(m_document, host);
+    for (EffectsImage* surface : surfaces) {
+        applySlideSettings(*surface, settings);
+        if (surface != &m_mainSurface) // connected for good
+            connect(surface, &EffectsImage::transitionFinished, this, &SlideShowPlayer::logFinishedTransition);
+    }
+    if (!settings.duration)
+        throw Failure(QStringLiteral("effect duration is not a number: %1").arg(m_document.EffectDuration));
     m_effectPool = buildEffectPool(m_document.SelectedEffects);
-    surface.setSelectionPosition(chooseEffect(m_effectPool, programRandom()));
+    setSelection(chooseEffect(m_effectPool, programRandom()));
+}
+
+void SlideShowPlayer::stopPlaying()
+{
+    for (EffectsImage* surface : std::as_const(m_surfaces))
+        if (surface != &m_mainSurface)
+            disconnect(surface, nullptr, this, nullptr);
+    m_surfaces.clear();
+}
+
+QSize SlideShowPlayer::decodeSize() const
+{
+    QSize size;
+    for (const EffectsImage* surface : m_surfaces)
+        size = size.expandedTo(surface->size());
+    return size;
+}
+
+void SlideShowPlayer::setSelection(int position)
+{
+    for (EffectsImage* surface : std::as_const(m_surfaces))
+        surface->setSelectionPosition(position);
+}
+
+void SlideShowPlayer::putPicture(const QImage& picture)
+{
+    for (EffectsImage* surface : std::as_const(m_surfaces))
+        surface->setPicture(picture);
 }
 
 void SlideShowPlayer::prefetchFirstSlide(QSize target)
@@ -54,38 +104,23 @@ void SlideShowPlayer::prefetchFirstSlide(QSize target)
         m_decoder.prefetch(m_document.Slides.first(), target);
 }
 
-void SlideShowPlayer::showFirstSlide(EffectsImage& surface)
+void SlideShowPlayer::showFirstSlide(const QString& path)
 {
-    if (m_document.Slides.isEmpty())
+    if (m_surfaces.isEmpty() || m_document.Slides.isEmpty())
         return;
-    const QImage picture = m_decoder.take(m_document.Slides.first(), surface.size());
+    const QString first = path.isEmpty() ? m_document.Slides.first() : path;
+    const QImage picture = m_decoder.take(first, decodeSize());
     if (picture.isNull())
         return; // the background shows until the first change
-    surface.setSelectionPosition(SlideShowRules::NoEffectSelection); // "None": at once
-    surface.setPicture(picture);
-    m_pending = {&surface, 0, m_document.Slides.first(), surface.selectionPosition(),
+    const int selection = m_surfaces.first()->selectionPosition();
+    setSelection(SlideShowRules::NoEffectSelection); // "None": at once
+    putPicture(picture);
+    m_pending = {m_surfaces.first(), 0, first, m_surfaces.first()->selectionPosition(),
                  QDateTime::currentMSecsSinceEpoch()};
     logFinishedTransition();
+    setSelection(selection); // the first change plays the start selection
     if (m_document.Slides.size() >= 2)
-        prefetchFollowing(surface);
-}
-
-void SlideShowPlayer::setPreviewSurface(EffectsImage* surface)
-{
-    if (m_previewSurface)
-        disconnect(m_previewSurface, nullptr, this, nullptr);
-    m_previewSurface = surface;
-    if (surface)
-        connect(surface, &EffectsImage::transitionFinished, this, &SlideShowPlayer::logFinishedTransition);
-}
-
-EffectsImage* SlideShowPlayer::targetSurface() const
-{
-    if (m_previewSurface && m_previewSurface->isVisible())
-        return m_previewSurface;
-    if (m_runsAsSaver)
-        return &m_mainSurface;
-    return nullptr;
+        prefetchFollowing();
 }
 
 void SlideShowPlayer::Timer1Timer()
@@ -100,23 +135,23 @@ void SlideShowPlayer::Timer1Timer()
         m_index = 0;
 
     if (count >= 2) {
-        EffectsImage* surface = targetSurface();
-        const bool previewing = surface && surface == m_previewSurface;
+        const bool playing = !m_surfaces.isEmpty();
+        const bool previewing = playing && m_host == ShowHost::EditorPreview;
         if (m_document.SlideOrder == 0) {
             m_index = nextInOrder(m_index, count);
-            if (surface) {
-                surface->setSelectionPosition(chooseEffect(m_effectPool, programRandom()));
-                showSlide(*surface, m_index);
+            if (playing) {
+                setSelection(chooseEffect(m_effectPool, programRandom()));
+                showSlide(m_index);
             }
         } else {
             m_previousIndex = m_index;
             const bool drawnAhead = m_randomAhead.from == m_index && m_randomAhead.count == count;
             m_index = drawnAhead ? m_randomAhead.index : nextRandom(m_previousIndex, count, programRandom());
             m_randomAhead = {};
-            if (surface) {
+            if (playing) {
                 if (previewing)
-                    surface->setSelectionPosition(RandomPreviewSelection);
-                showSlide(*surface, m_index);
+                    setSelection(RandomPreviewSelection);
+                showSlide(m_index);
             }
         }
     }
@@ -125,35 +160,36 @@ void SlideShowPlayer::Timer1Timer()
     if (!colour)
         throw Failure(QStringLiteral("not a colour: %1").arg(m_document.BackgroundColour));
     m_mainSurface.setBackgroundColor(*colour);
-    if (m_previewSurface)
-        m_previewSurface->setBackgroundColor(*colour);
+    for (EffectsImage* surface : std::as_const(m_surfaces))
+        surface->setBackgroundColor(*colour);
     if (const std::optional<int> interval = slideTimerInterval(m_document.SlideInterval))
         m_timer.setInterval(*interval);
     else
         throw Failure(QStringLiteral("not a slide interval: %1").arg(m_document.SlideInterval));
 }
 
-void SlideShowPlayer::showSlide(EffectsImage& surface, int index)
+void SlideShowPlayer::showSlide(int index)
 {
     const QString& path = m_document.Slides.at(index);
-    const QImage picture = m_decoder.take(path, surface.size());
+    const QImage picture = m_decoder.take(path, decodeSize());
     if (picture.isNull()) {
-        prefetchFollowing(surface);
+        prefetchFollowing();
         throw Failure(QStringLiteral("cannot show slide %1").arg(path));
     }
     logFinishedTransition(); // a change that a new one cuts short
-    surface.setPicture(picture);
-    m_pending = {&surface, index, path, surface.selectionPosition(), QDateTime::currentMSecsSinceEpoch()};
-    if (!surface.isTransitionRunning())
+    putPicture(picture);
+    EffectsImage& first = *m_surfaces.first();
+    m_pending = {&first, index, path, first.selectionPosition(), QDateTime::currentMSecsSinceEpoch()};
+    if (!first.isTransitionRunning())
         logFinishedTransition();
-    emit slideShown(index, path, surface.selectionPosition());
-    prefetchFollowing(surface);
+    emit slideShown(index, path, first.selectionPosition());
+    prefetchFollowing();
 }
 
-void SlideShowPlayer::prefetchFollowing(EffectsImage& surface)
+void SlideShowPlayer::prefetchFollowing()
 {
     const int count = int(m_document.Slides.size());
-    if (count < 2)
+    if (count < 2 || m_surfaces.isEmpty())
         return;
     int next;
     if (m_document.SlideOrder == 0) {
@@ -162,7 +198,7 @@ void SlideShowPlayer::prefetchFollowing(EffectsImage& surface)
         next = nextRandom(m_index, count, programRandom());
         m_randomAhead = {next, m_index, count};
     }
-    m_decoder.prefetch(m_document.Slides.at(next), surface.size());
+    m_decoder.prefetch(m_document.Slides.at(next), decodeSize());
 }
 
 void SlideShowPlayer::logFinishedTransition()

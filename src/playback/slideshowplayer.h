@@ -1,6 +1,8 @@
 #pragma once
 
+#include "playback/showendwatch.h"
 #include "playback/slidedecoder.h"
+#include "playback/slideshowrules.h"
 
 #include <QList>
 #include <QLoggingCategory>
@@ -15,23 +17,24 @@ struct ProjectDocument;
 
 Q_DECLARE_LOGGING_CATEGORY(lcPlayback)
 
+// The one place where a surface takes the slide settings of a show.
+void applySlideSettings(EffectsImage& surface, const SlideShowRules::SlideSettings& settings);
+
 // The slide show: one slide timer and one slide index for the whole process,
-// shared by its two hosts, the editor's full-screen preview (TForm2) and the
-// main window running as the installed screensaver. Each tick moves the
-// index and draws the change into the preview's surface while a preview
-// shows, else into the main window's surface when the program runs as the
-// installed saver, else into nothing.
-// Contract: created once by the main window, GUI thread only; the document
-// and the main surface outlive it.
+// shared by its hosts, the editor's full-screen preview (TForm2) and the
+// main window running as the installed screensaver. A host hands it the
+// surfaces to play on (one per monitor: the same slide on each) with play()
+// and takes them back with stopPlaying(); the show knows nothing more of it.
+// Each tick moves the index and draws the change into the surfaces being
+// played, or into nothing between shows.
+// Contract: created once by the main window, GUI thread only; the document,
+// the main surface and the played surfaces outlive it (or stopPlaying()).
 class SlideShowPlayer : public QObject {
     Q_OBJECT
 public:
     SlideShowPlayer(const ProjectDocument& document, EffectsImage& mainSurface, QObject* parent = nullptr);
     ~SlideShowPlayer() override;
 
-    // The program runs as the installed saver ("/s" or "/p"): ticks draw into
-    // the main surface when no preview shows.
-    void setRunsAsSaver(bool saver) { m_runsAsSaver = saver; }
     // Ticks do nothing while this says the 3D page is active.
     void setPausedWhen(std::function<bool()> paused) { m_paused = std::move(paused); }
 
@@ -48,19 +51,22 @@ public:
     int slideIndex() const { return m_index; }
     void setSlideIndex(int index) { m_index = index; }
 
-    // A show starts on `surface`: builds the EffectPool from the checked
-    // effects and sets the surface's start selection.
-    void beginShow(EffectsImage& surface);
-    // The surface of a showing preview window, or nullptr when none shows.
-    void setPreviewSurface(EffectsImage* surface);
+    // A show starts on `surfaces` for `host`: each takes the project's slide
+    // settings (slideSettings), the EffectPool is built from the checked
+    // effects and the surfaces get the start selection. Ticks draw into
+    // them until stopPlaying().
+    void play(const QList<EffectsImage*>& surfaces, ShowHost host);
+    void stopPlaying();
+    const QList<EffectsImage*>& playedSurfaces() const { return m_surfaces; }
 
-    // The installed saver shows its first slide at once when it starts, so
-    // the screen is not bare until the first change; decoding it can begin
-    // as soon as the project is loaded.
+    // A show puts a picture on its surfaces at once when it starts, so the
+    // screen is not bare until the first change: `path` (the first slide
+    // when empty) decoded for the surfaces' size. Decoding it can begin as
+    // soon as the project is loaded.
     void prefetchFirstSlide(QSize target);
     // The same decode, started before the player existed.
     void adoptFirstSlideDecode(PendingSlide pending) { m_decoder.adopt(std::move(pending)); }
-    void showFirstSlide(EffectsImage& surface);
+    void showFirstSlide(const QString& path = {});
 
     // Forgets the picture decoded ahead (a new project).
     void forgetDecodedAhead() { m_decoder.clear(); }
@@ -73,15 +79,17 @@ signals:
     void slideShown(int index, const QString& path, int effect);
 
 private:
-    EffectsImage* targetSurface() const;
-    void showSlide(EffectsImage& surface, int index);
-    void prefetchFollowing(EffectsImage& surface);
+    QSize decodeSize() const;
+    void setSelection(int position);
+    void putPicture(const QImage& picture);
+    void showSlide(int index);
+    void prefetchFollowing();
     void logFinishedTransition();
 
     const ProjectDocument& m_document;
     EffectsImage& m_mainSurface;
-    EffectsImage* m_previewSurface = nullptr;
-    bool m_runsAsSaver = false;
+    QList<EffectsImage*> m_surfaces;
+    ShowHost m_host = ShowHost::EditorPreview;
     std::function<bool()> m_paused;
 
     QTimer m_timer;

@@ -1,18 +1,15 @@
 #include "playback/slideshowpreviewwindow.h"
 
-#include "base/failure.h"
-#include "base/failureguard.h"
-#include "base/numbers.h"
-#include "effects/colornames.h"
 #include "effects/effectsimage.h"
+#include "playback/showarea.h"
 #include "playback/slideshowplayer.h"
 #include "project/projectdocument.h"
 
 namespace gd {
 
 TForm2::TForm2(QWidget* parent)
-    : FullScreenPreview(QStringLiteral("TForm2"), 10,
-                        {.mouseButton = true, .movementStep = MouseTolerance, .distanceFromStart = {}}, parent)
+    : FullScreenPreview(QStringLiteral("TForm2"), 10, showEndRules(SaverKind::SlideShow, ShowHost::EditorPreview),
+                        parent)
 {
     m_surface = new EffectsImage(this);
     m_surface->setObjectName(QStringLiteral("abcEffectsImage1"));
@@ -21,10 +18,16 @@ TForm2::TForm2(QWidget* parent)
 
 TForm2::~TForm2() = default;
 
-void TForm2::attach(SlideShowPlayer& player, EffectsImage& mainSurface)
+void TForm2::attach(SlideShowPlayer& player, EffectsImage& mainSurface, std::function<QString()> editorPicture)
 {
     m_player = &player;
     m_mainSurface = &mainSurface;
+    m_editorPicture = std::move(editorPicture);
+}
+
+QList<EffectsImage*> TForm2::surfaces() const
+{
+    return QList<EffectsImage*>{m_surface} + m_otherSurfaces;
 }
 
 bool TForm2::prepareShow()
@@ -40,32 +43,42 @@ QRect TForm2::showGeometry(const QRect& screen) const
     return QRect(screen.topLeft(), screen.size() + QSize(5, 5));
 }
 
-void TForm2::startShow(const ProjectDocument& document)
+// One surface per monitor, the primary monitor's first; one monitor: the
+// whole window.
+void TForm2::placeSurfaces()
 {
-    m_player->beginShow(*m_surface);
-    runGuarded("TForm2 show", [&] {
-        const std::optional<int> duration = parseInteger(document.EffectDuration);
-        if (!duration)
-            throw Failure(QStringLiteral("effect duration is not a number"));
-        m_surface->setDuration(*duration);
-        m_mainSurface->setEnabled(false);
-        m_surface->setCursorHidden(true);
-        m_surface->setFitMode(document.StretchToScreen ? FitMode::Stretch : FitMode::Centre);
-        m_surface->setGeometry(rect());
+    QList<QRect> areas = monitorAreas(*this);
+    const QRect primary = showArea(*this);
+    areas.removeOne(primary);
+    areas.prepend(primary);
+    while (m_otherSurfaces.size() < areas.size() - 1) {
+        auto* surface = new EffectsImage(this);
+        surface->setFocusPolicy(Qt::NoFocus);
+        surface->setObjectName(QStringLiteral("monitorSurface%1").arg(m_otherSurfaces.size() + 2));
+        m_otherSurfaces << surface;
+    }
+    while (m_otherSurfaces.size() > areas.size() - 1)
+        delete m_otherSurfaces.takeLast();
+    const QList<EffectsImage*> all = surfaces();
+    for (int i = 0; i < all.size(); ++i) {
+        all[i]->setGeometry(areas[i]);
+        all[i]->setCursorHidden(true);
+        all[i]->clearPicture(); // the show puts its first picture at once
+        all[i]->show();
+    }
+}
 
-        m_surface->hide();
-        m_surface->takePictureFrom(*m_mainSurface);
-        m_surface->setBackgroundColor(m_mainSurface->backgroundColor());
-        m_surface->show();
-        if (const std::optional<QColor> colour = StringToColor(document.BackgroundColour))
-            m_surface->setBackgroundColor(*colour);
-    });
-    m_player->setPreviewSurface(m_surface);
+void TForm2::startShow(const ProjectDocument&)
+{
+    m_mainSurface->setEnabled(false); // draws nothing while the preview runs
+    placeSurfaces();
+    m_player->play(surfaces(), ShowHost::EditorPreview);
+    m_player->showFirstSlide(m_editorPicture ? m_editorPicture() : QString());
 }
 
 void TForm2::stopShow()
 {
-    m_player->setPreviewSurface(nullptr);
+    m_player->stopPlaying();
 }
 
 } // namespace gd

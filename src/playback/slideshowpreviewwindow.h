@@ -2,29 +2,38 @@
 
 #include "playback/fullscreenpreview.h"
 
+#include <functional>
+
 namespace gd {
 
 class EffectsImage;
 class SlideShowPlayer;
 
 // The editor's full-screen slide show preview: a borderless black window a
-// little larger than the screen whose only content is a slide surface. The
-// main window's slide timer draws the changes into it; any key, any mouse
-// button or a mouse movement of more than 2 pixels ends it.
+// little larger than the screens whose content is one slide surface per
+// monitor. It hands its surfaces to the slide show, which draws the changes
+// into them; any key, any mouse button or a mouse movement of more than 2
+// pixels ends it. It starts on the picture the editor shows (the first slide
+// when it shows none), decoded for the monitor, not taken from the editor's
+// small hidden surface.
 class TForm2 : public FullScreenPreview {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
-    // The slide timer and the main window's (hidden) slide surface, whose
-    // picture the preview starts with. Set once after creation.
-    void attach(SlideShowPlayer& player, EffectsImage& mainSurface);
+    // The slide show, the main window's (hidden) slide surface, which draws
+    // nothing while a preview shows, and the path of the picture the editor
+    // shows (empty: none). Set once after creation.
+    void attach(SlideShowPlayer& player, EffectsImage& mainSurface,
+                std::function<QString()> editorPicture = {});
 
+    // The surface of the primary monitor; surfaces(): one per monitor.
     EffectsImage& surface() const { return *m_surface; }
+    QList<EffectsImage*> surfaces() const;
 
     // Movement beyond this many pixels along either axis ends the preview.
-    static constexpr int MouseTolerance = 2;
+    static constexpr int MouseTolerance = SlideMovementStep;
 
 protected:
     // The slide timer starts before the window shows.
@@ -34,9 +43,13 @@ protected:
     void stopShow() override;
 
 private:
+    void placeSurfaces();
+
     EffectsImage* m_surface = nullptr;
+    QList<EffectsImage*> m_otherSurfaces; // the other monitors'
     SlideShowPlayer* m_player = nullptr;
     EffectsImage* m_mainSurface = nullptr;
+    std::function<QString()> m_editorPicture;
 };
 
 } // namespace gd

@@ -1,9 +1,12 @@
 #include "playback/slideshowrules.h"
 
 #include "base/numbers.h"
-#include "effects/transitiontable.h"
+#include "effects/colornames.h"
+#include "project/projectdocument.h"
+#include "project/transitiontable.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <limits>
 
 namespace gd::SlideShowRules {
@@ -45,9 +48,18 @@ std::optional<int> slideTimerInterval(const QString& slideInterval)
     // QTimer takes an int; the editor keeps the field within 80..100000, a
     // project file may hold anything.
     const qint64 ms = qint64(*hundredths) * 10;
-    if (ms < 0)
-        return 0;
-    return int(std::min<qint64>(ms, std::numeric_limits<int>::max()));
+    return int(std::clamp<qint64>(ms, MinimumIntervalMs, std::numeric_limits<int>::max()));
+}
+
+SlideSettings slideSettings(const ProjectDocument& document, ShowHost host)
+{
+    SlideSettings settings;
+    settings.background = StringToColor(document.BackgroundColour);
+    settings.duration = parseInteger(document.EffectDuration);
+    settings.stretch = document.StretchToScreen;
+    if (host != ShowHost::EditorPreview)
+        settings.grain = parseInteger(document.EffectSize);
+    return settings;
 }
 
 } // namespace gd::SlideShowRules

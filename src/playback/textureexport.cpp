@@ -76,13 +76,21 @@ Result run(const ProjectDocument& document, const QString& folder, QSize screenS
         } catch (const Failure& failure) {
             throw Failure(QStringLiteral("Cannot load the picture %1 (%2)").arg(picture, QString::fromUtf8(failure.what())));
         }
-        writeJpeg(texture, EngineParameterFile::textureFilePath(folder, number), quality);
+        try {
+            writeJpeg(texture, EngineParameterFile::textureFilePath(folder, number), quality);
+        } catch (const Failure& failure) {
+            throw WriteFailure(QString::fromUtf8(failure.what()));
+        }
         result.textures = number;
         result.progress = progressAfter(number, count);
         if (onProgress)
             onProgress(Progress{number, count, picture, result.progress, true});
     }
-    EngineParameterFile::write(folder, document, screenSize);
+    try {
+        EngineParameterFile::write(folder, document, screenSize);
+    } catch (const Failure& failure) {
+        throw WriteFailure(QString::fromUtf8(failure.what()));
+    }
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/failure.h"
 #include "project/projectdocument.h"
 
 #include <QImage>
@@ -47,6 +48,14 @@ void blackenMagicGlassCorners(QImage& texture);
 // Throws gd::Failure when the picture cannot be loaded.
 QImage makeTexture(const PictureFormatRegistry& registry, const QString& picturePath, int sceneIndex);
 
+// A texture or the parameter file could not be written (the export folder
+// or temp_photos is missing or read-only, the disk is full), as opposed to a
+// picture that cannot be loaded.
+class WriteFailure : public Failure {
+public:
+    using Failure::Failure;
+};
+
 // Where the export stands, reported before and after each texture.
 struct Progress {
     int number = 0;        // 1-based texture being (or just) converted
@@ -67,8 +76,9 @@ struct Result {
 // encoded once (quality 90, or 100 for Magic glass). onProgress (optional)
 // is called before and after each texture, so a window can show the file and
 // the progress bar.
-// Throws gd::Failure naming the picture or file at the first picture that
-// cannot be loaded or texture that cannot be written: the export stops there,
+// Throws gd::Failure naming the picture at the first picture that cannot be
+// loaded, WriteFailure naming the file at the first file that cannot be
+// written: the export stops there,
 // the textures written before stay, and "3dtemp.dat" is not written.
 // screenSize: lines 1 and 2 of the parameter file.
 Result run(const ProjectDocument& document, const QString& folder, QSize screenSize,

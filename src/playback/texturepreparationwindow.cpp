@@ -5,8 +5,8 @@
 #include "base/folders.h"
 #include "imaging/pictureformatregistry.h"
 #include "platform/userdialogs.h"
-#include "playback/enginelaunch.h"
 #include "playback/textureexport.h"
+#include "project/engineparameterfile.h"
 
 #include <QHideEvent>
 #include <QDir>
@@ -27,6 +27,11 @@ bool folderWritable(const QString& folder)
 {
     const QFileInfo info(folder);
     return info.isDir() && info.isWritable();
+}
+
+void warnCannotPrepare(QWidget* parent, const QString& reason)
+{
+    UserDialogs::instance().warning(parent, {QStringLiteral("Cannot prepare the textures."), reason});
 }
 
 } // namespace
@@ -55,11 +60,6 @@ TResForm::TResForm(QWidget* parent)
     Label2->setGeometry(8, 46, 308, 18);
     Label2->setTextFormat(Qt::PlainText);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(Engine::WatchIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, [this] { runGuarded("TResForm timer", [this] { Timer1Timer(); }); });
-
     m_programFolder = ExecutableFolders::ofRunningProgram().ProgramFolder;
 }
 
@@ -81,7 +81,7 @@ void TResForm::runPreview(const ProjectDocument& document)
 void TResForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    Timer1->stop();
+    m_endWatch.stop();
     // The work starts once the window is on screen, so its progress shows.
     if (m_activationPending) {
         m_activationPending = false;
@@ -94,48 +94,55 @@ void TResForm::FormActivate()
     if (!m_document || !isVisible())
         return;
     ProgressBar1->setValue(0);
-    if (!folderWritable(m_programFolder)) {
-        UserDialogs::instance().warning(
-            this, {QStringLiteral("Cannot prepare the textures."),
-                   QStringLiteral("The folder %1 is not writable.").arg(QDir::toNativeSeparators(m_programFolder))});
-        close();
-        return;
+    const QString textureFolder =
+        joinPath(m_programFolder, QString::fromLatin1(EngineParameterFile::TextureFolderName));
+    for (const QString& folder : {m_programFolder, textureFolder}) {
+        if (!folderWritable(folder)) {
+            warnCannotPrepare(this, QStringLiteral("The folder %1 is not writable.").arg(QDir::toNativeSeparators(folder)));
+            close();
+            return;
+        }
     }
     const QSize screenSize = screen() ? screen()->size() : QApplication::primaryScreen()->size();
-    TextureExport::run(*m_document, m_programFolder, screenSize, PictureFormatRegistry::instance(),
-                       [this](const TextureExport::Progress& step) {
-                           if (step.converted) {
-                               ProgressBar1->setValue(step.progress);
-                               ProgressBar1->repaint();
-                           } else {
-                               Label2->setText(QDir::toNativeSeparators(step.picturePath));
-                               Label2->repaint();
-                           }
-                       });
-
-    const auto outcome = Engine::startAndWait(m_programFolder, m_programFolder, [this] { return isVisible(); });
-    if (outcome == Engine::StartOutcome::TimedOut) {
-        Engine::warnNotStarted(this);
+    try {
+        TextureExport::run(*m_document, m_programFolder, screenSize, PictureFormatRegistry::instance(),
+                           [this](const TextureExport::Progress& step) {
+                               if (step.converted) {
+                                   ProgressBar1->setValue(step.progress);
+                                   ProgressBar1->repaint();
+                               } else {
+                                   Label2->setText(QDir::toNativeSeparators(step.picturePath));
+                                   Label2->repaint();
+                               }
+                           });
+    } catch (const TextureExport::WriteFailure& failure) {
+        // A picture that cannot be loaded ends the step without a word; a
+        // texture that cannot be written is the installation's problem and
+        // is said, as the build says it.
+        warnCannotPrepare(this, QString::fromUtf8(failure.what()));
         close();
         return;
     }
-    if (outcome != Engine::StartOutcome::Started)
+
+    const auto outcome = m_show.start(m_programFolder, m_programFolder, 0, [this] { return isVisible(); });
+    if (outcome == EngineLaunch::StartOutcome::TimedOut) {
+        EngineLaunch::warnNotStarted(this);
+        close();
         return;
-    Timer1->start();
+    }
+    if (outcome != EngineLaunch::StartOutcome::Started)
+        return;
+    m_endWatch.start(showEndRules(SaverKind::Scene3D, ShowHost::EditorPreview), [this](ShowEnd end) {
+                         if (end == ShowEnd::EngineGone)
+                             close(); // hidden or closed: over already
+                     },
+                     [this] { return !m_show.engineEnded(); });
     m_music.start(m_document->MusicFiles, m_document->RestartMusic);
-}
-
-void TResForm::Timer1Timer()
-{
-    if (!Engine::isRunning() && isVisible()) {
-        Timer1->stop();
-        close();
-    }
 }
 
 void TResForm::stopPlaying()
 {
-    Timer1->stop();
+    m_endWatch.stop();
     m_music.stop();
 }
 

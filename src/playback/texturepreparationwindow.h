@@ -1,6 +1,8 @@
 #pragma once
 
 #include "playback/musicplaylist.h"
+#include "playback/scene3dshow.h"
+#include "playback/showendwatch.h"
 #include "project/projectdocument.h"
 
 #include <QDialog>
@@ -14,9 +16,9 @@ namespace gd {
 
 // "Prepare textures...": the 3D preview. Converts the project's textures
 // for the engine with a progress display, starts the engine in the
-// ProgramFolder, plays the music while it runs and closes when the engine's
-// "Started" window has gone. The engine watch (Timer1) and the music poll
-// both run every 20 ms.
+// ProgramFolder, plays the music while it runs and closes when the engine
+// has ended (the end-of-show watch's engine rule). A folder the textures
+// cannot be written to is said in a warning, as the build says it.
 // Contract: created once at start, reused for every preview; GUI thread.
 class TResForm : public QDialog {
     Q_OBJECT
@@ -44,7 +46,6 @@ protected:
 
 private:
     void FormActivate();
-    void Timer1Timer();
     void stopPlaying();
 
     QString m_programFolder;
@@ -54,8 +55,9 @@ private:
     QLabel* Label1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* Label2 = nullptr;
-    QTimer* Timer1 = nullptr;
     MusicPlaylistHost m_music{20, this};
+    Scene3DShow m_show;
+    ShowEndWatch m_endWatch{*this};
 };
 
 } // namespace gd

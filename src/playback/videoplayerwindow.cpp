@@ -1,14 +1,14 @@
 #include "playback/videoplayerwindow.h"
 
+#include "playback/showarea.h"
 #include "playback/videoshow.h"
 #include "project/projectdocument.h"
 
 namespace gd {
 
 Tvideoform::Tvideoform(QWidget* parent)
-    : FullScreenPreview(
-          QStringLiteral("Tvideoform"), 20,
-          {.mouseButton = true, .movementStep = {}, .distanceFromStart = VideoShow::MouseTolerance}, parent)
+    : FullScreenPreview(QStringLiteral("Tvideoform"), 20,
+                        showEndRules(SaverKind::VideoMovie, ShowHost::EditorPreview), parent)
 {
     m_video = std::make_unique<VideoShow>(*this);
 }
@@ -18,7 +18,7 @@ Tvideoform::~Tvideoform() = default;
 void Tvideoform::startShow(const ProjectDocument& document)
 {
     m_loop = document.VideoLoop;
-    m_video->start(document.VideoFile, QRect(QPoint(0, 0), size()));
+    m_video->start(document.VideoFile, showArea(*this)); // black on the other monitors
 }
 
 void Tvideoform::watchTick()

@@ -2,7 +2,7 @@
 
 #include "base/failureguard.h"
 #include "platform/saverhost.h"
-#include "playback/slidesaversurface.h"
+#include "playback/showarea.h"
 #include "playback/videoshow.h"
 #include "project/installedproject.h"
 #include "project/projectdocument.h"
@@ -12,16 +12,20 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <limits>
 
 namespace gd {
 
 VideoSaverSurface::VideoSaverSurface(QWidget& window, const SaverRunValues& values)
     : m_window(window), m_values(values)
 {
-    m_watchTimer.setInterval(20);
-    QObject::connect(&m_watchTimer, &QTimer::timeout, &m_watchTimer,
-                     [this] { runGuarded("video saver watch", [this] { watch(); }); });
+    m_tickTimer.setInterval(VideoShow::TickIntervalMs);
+    QObject::connect(&m_tickTimer, &QTimer::timeout, &m_tickTimer, [this] {
+        runGuarded("video saver tick", [this] {
+            m_video->showFailure();
+            if (m_loop)
+                m_video->restartAtEnd();
+        });
+    });
 }
 
 VideoSaverSurface::~VideoSaverSurface() = default;
@@ -38,35 +42,25 @@ void VideoSaverSurface::prepare()
     m_panel->show();
     m_panel->raise();
     m_video = std::make_unique<VideoShow>(*m_panel);
+    // The window takes its final size (the screens, or a host's window) after this.
+    keepFollowingResizes(*m_panel, [this] { fitVideo(); });
+}
+
+void VideoSaverSurface::fitVideo()
+{
+    if (m_video && m_video->display())
+        m_video->player().setDisplayRect(m_values.preview ? PreviewDisplayRect : showArea(m_window));
 }
 
 void VideoSaverSurface::start(const ProjectDocument& document)
 {
-    QRect displayRect = PreviewDisplayRect;
-    if (!m_values.preview) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        displayRect = QRect(QPoint(0, 0), screen ? screen->geometry().size() : m_window.size());
-    }
     m_loop = document.VideoLoop;
     const QString path = pathInDataFolder(m_values.dataFolder, document.VideoFile);
-    runGuarded("video saver start", [&] { m_video->start(path, displayRect); });
-    m_watchTimer.start();
-    // Keys and buttons; the movement rule is the watch timer's, measured from
-    // the start position, so the input watch's own movement rule is off.
-    m_inputWatch = std::make_unique<SaverInputWatch>(m_window, m_values, std::numeric_limits<int>::max(),
-                                                     SaverInputWatch::MoveAction::RequestClose);
-}
-
-void VideoSaverSurface::watch()
-{
-    if (!m_values.preview && m_values.exitOnMouse && m_video->mouseMovedAway(QCursor::pos())) {
-        m_watchTimer.stop(); // stays stopped if the request is not granted
-        requestHostClose(&m_window);
-        return;
-    }
-    m_video->showFailure();
-    if (m_loop)
-        m_video->restartAtEnd();
+    runGuarded("video saver start", [&] {
+        m_video->start(path, m_values.preview ? PreviewDisplayRect : showArea(m_window));
+    });
+    m_tickTimer.start();
+    watchForEnd(m_window, SaverKind::VideoMovie, m_values, [this] { m_tickTimer.stop(); });
 }
 
 } // namespace gd

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "playback/saverinputwatch.h"
 #include "playback/saversurface.h"
 
 #include <QRect>
@@ -16,10 +15,11 @@ class VideoShow;
 
 // The installed video saver: a black panel over the whole window in which
 // the video plays, in the screen's rectangle ("/s") or in a fixed 154 x 113
-// rectangle inside a host's preview area ("/p"). The watch timer (20 ms)
-// restarts the video at its end (VideoLoop) and, in Saver with ExitOnMouse,
-// makes the host's close request once the cursor is more than 15 pixels from
-// where it was at the start; keys and buttons follow the saver's exit rules.
+// rectangle inside a host's preview area ("/p"). In "/s" the video fills the
+// primary monitor's part of the window (all of a host's window such as
+// XScreenSaver's) and follows its size. The tick timer (20 ms) restarts the
+// video at its end (VideoLoop); the end-of-show watch applies the saver's
+// exit rules (the cursor more than 15 pixels from the start, buttons, keys).
 class VideoSaverSurface : public SaverSurface {
 public:
     VideoSaverSurface(QWidget& window, const SaverRunValues& values);
@@ -34,14 +34,13 @@ public:
     VideoShow& video() const { return *m_video; }
 
 private:
-    void watch();
+    void fitVideo();
 
     QWidget& m_window;
     SaverRunValues m_values;
     QWidget* m_panel = nullptr;
     std::unique_ptr<VideoShow> m_video;
-    std::unique_ptr<SaverInputWatch> m_inputWatch;
-    QTimer m_watchTimer;
+    QTimer m_tickTimer;
     bool m_loop = true;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/mediaplayer.h"
+#include "playback/showendwatch.h"
 
 #include <QPoint>
 #include <QRect>
@@ -38,7 +39,9 @@ public:
     // The cursor is more than the tolerance away from the start position
     // along either axis.
     bool mouseMovedAway(QPoint cursor) const;
-    static constexpr int MouseTolerance = 15;
+    static constexpr int MouseTolerance = VideoCursorDistance;
+    // The restart's poll while the video plays.
+    static constexpr int TickIntervalMs = 20;
 
     MediaPlayer& player() { return *m_player; }
     QWidget* display() const { return m_display; }

@@ -87,7 +87,7 @@ ReadResult ProjectCommands::readProject(const QString& path)
     read.MusicFiles.clear();
     const ReadResult result = ProjectFile::read(path, read);
     if (!result.ok) {
-        m_host.resumeSlideShow(); // the previous document plays on
+        // As before, a failed read leaves the slide show suspended.
         const QString shown = QDir::toNativeSeparators(path);
         m_host.reportOpenFailure(
             path, {QStringLiteral("Cannot open %1").arg(shown),

@@ -1,6 +1,6 @@
 #include "project/projectdocument.h"
 
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 
 namespace gd {
 

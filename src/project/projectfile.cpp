@@ -4,7 +4,7 @@
 #include "base/fieldreader.h"
 #include "base/linefile.h"
 #include "base/numbers.h"
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 #include "project/choicelists.h"
 
 #include <QDir>

@@ -39,14 +39,43 @@ namespace {
 constexpr int kLargeStep = 10;
 constexpr int kPreviewPictures = 4;
 
-// Every number box moves by 10 on Page Up / Page Down, whatever its small step.
+// Enter in a number box takes the typed value and stays there: it must not
+// reach the dialog, whose default button saves and starts a test.
+template <typename SpinBox>
+bool keepEnter(SpinBox* box, QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    box->interpretText();
+    event->accept();
+    return true;
+}
+
+// Every number box moves by 10 on Page Up / Page Down, whatever its small
+// step. Values show in their shortest form with up to three decimals, so a
+// profile's 0.05 stays 0.05 and 1.5 does not become 1.500.
 class LargeStepDoubleSpinBox : public QDoubleSpinBox {
 public:
     using QDoubleSpinBox::QDoubleSpinBox;
 
+    QString textFromValue(double value) const override
+    {
+        QString text = locale().toString(value, 'f', decimals());
+        const QString point = locale().decimalPoint();
+        if (text.contains(point)) {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(point))
+                text.chop(point.size());
+        }
+        return text;
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
+        if (keepEnter(this, event))
+            return;
         if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
             setValue(value() + (event->key() == Qt::Key_PageUp ? kLargeStep : -kLargeStep));
             event->accept();
@@ -56,20 +85,32 @@ protected:
     }
 };
 
+class EnterKeepingSpinBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!keepEnter(this, event))
+            QSpinBox::keyPressEvent(event);
+    }
+};
+
 QDoubleSpinBox* decimalBox(const char* name)
 {
     auto* box = new LargeStepDoubleSpinBox;
     box->setObjectName(QLatin1String(name));
     box->setRange(0, 100);
     box->setSingleStep(0.1);
-    box->setDecimals(1);
+    box->setDecimals(3);
     return box;
 }
 
 QSpinBox* integerBox(const char* name)
 {
     // Qt's page step of a spin box is ten single steps: 10 here.
-    auto* box = new QSpinBox;
+    auto* box = new EnterKeepingSpinBox;
     box->setObjectName(QLatin1String(name));
     box->setRange(0, 100);
     box->setSingleStep(1);

@@ -280,7 +280,8 @@ void tst_InstalledSaver::firstSlideDecodedEarlyIsTheOneShown()
     window.loadInstalledProject();
     EffectsImage surface;
     surface.resize(QGuiApplication::primaryScreen()->size());
-    window.slideShowPlayer().showFirstSlide(surface);
+    window.slideShowPlayer().play({&surface}, ShowHost::Saver);
+    window.slideShowPlayer().showFirstSlide();
     QVERIFY(surface.hasPicture());
     const QColor shown = surface.picture().pixel(10, 10);
     QVERIFY2(shown.red() > 240 && shown.green() < 16, qPrintable(shown.name()));

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QToolButton>
 #include <QMenuBar>
@@ -97,6 +98,7 @@ private slots:
     void activationClosesTheEffectsList();
     void helpOpensTheHelpFileOrTheTutorial();
     void supportAndHomePagesOpenTheirAddresses();
+    void withoutABrowserTheAddressIsShown();
     void untitledSaveAsksOnceThenWritesWithoutAsking();
     void saveAsThenSaveWritesToTheNewName();
     void saveAndSaveAsOfOneStateAreByteIdentical();
@@ -118,6 +120,7 @@ private slots:
     void openAndNewReachTheSlideShowPage();
     void effectsListOpensUnderItsField();
     void droppedProjectOpens();
+    void pathListsFitTheirWidthAfterOpen();
 };
 
 void tst_MainWindow::menusHaveTheirEntriesInOrder()
@@ -348,6 +351,22 @@ void tst_MainWindow::supportAndHomePagesOpenTheirAddresses()
     QVERIFY(shell.calls[0].target.contains(QLatin1String("support")));
     QVERIFY(shell.calls[1].target.startsWith(QLatin1String("https://")));
     QVERIFY(shell.calls[0].target != shell.calls[1].target);
+}
+
+void tst_MainWindow::withoutABrowserTheAddressIsShown()
+{
+    test::RecordingShell shell;
+    test::ScriptedDialogs dialogs;
+    shell.handsOver = false;
+    TForm1 window({});
+    for (const char* entry : {"Support", "Home page", "Help content"})
+        trigger(&window, {"Help", entry});
+    QCOMPARE(shell.calls.size(), 3);
+    QCOMPARE(dialogs.messages.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(dialogs.messages[i].kind, QStringLiteral("information"));
+        QCOMPARE(dialogs.messages[i].lines.last(), shell.calls[i].target);
+    }
 }
 
 void tst_MainWindow::untitledSaveAsksOnceThenWritesWithoutAsking()
@@ -807,6 +826,38 @@ void tst_MainWindow::droppedProjectOpens()
         QCOMPARE(window.document().Slides, stored.Slides);
     }
     QVERIFY(dialogs.openRequests.isEmpty());
+}
+
+void tst_MainWindow::pathListsFitTheirWidthAfterOpen()
+{
+    test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.gld"));
+    const QString deep = QStringLiteral("/a/very/long/folder/name/that/goes/on/and/on/for/a/while/");
+    ProjectDocument stored = ProjectDocument::atProgramStart();
+    stored.Slides = {deep + "one-picture-with-a-long-name.jpg", deep + "two.jpg"};
+    stored.Textures = {deep + "texture-with-a-long-name.png"};
+    stored.MusicFiles = {deep + "a-track-with-a-long-name.mp3"};
+    ProjectFile::write(path, stored);
+
+    TForm1 window({});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    dialogs.fileAnswers << path;
+    trigger(&window, {"Project", "Open"});
+    for (const char* name : {"lv", "textu", "mu"}) {
+        auto* list = window.findChild<QListWidget*>(QString::fromLatin1(name));
+        QVERIFY2(list, name);
+        QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        const QSize row = list->itemDelegate()->sizeHint(option, list->model()->index(0, 0));
+        QVERIFY2(row.width() <= list->viewport()->width(), name);
+    }
+    // Textures show thumbnails as slides do.
+    auto* textures = window.findChild<QListWidget*>(QStringLiteral("textu"));
+    QCOMPARE(textures->iconSize(), window.slideShowPage()->slideList()->iconSize());
 }
 
 int main(int argc, char* argv[])

@@ -76,21 +76,22 @@ public:
     ~RecordingShell() override { Shell::setInstance(nullptr); }
 
     QList<Call> calls;
+    bool handsOver = true; // false: as without a browser or file manager
 
     bool open(const QString& target, const QStringList& arguments, const QString& workingFolder) override
     {
         calls << Call{"open", target, arguments, workingFolder};
-        return true;
+        return handsOver;
     }
     bool edit(const QString& file, const QString& workingFolder) override
     {
         calls << Call{"edit", file, {}, workingFolder};
-        return true;
+        return handsOver;
     }
     bool explore(const QString& folder) override
     {
         calls << Call{"explore", folder, {}, {}};
-        return true;
+        return handsOver;
     }
 };
 

@@ -11,6 +11,7 @@
 #include "editors/slideshowpage.h"
 #include "project/projectfile.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -124,6 +125,7 @@ private slots:
     void slideShowBuildToTheInstallQuestion_data();
     void slideShowBuildToTheInstallQuestion();
     void sameFileNamesAnsweredNoGoesBack();
+    void outputFolderIsNamedWhenItCannotBeOpened();
     void scene3DProjectIsSavedWithoutSlides();
     void missingMediaAreListedBeforeTheBuild_data();
     void missingMediaAreListedBeforeTheBuild();
@@ -227,9 +229,27 @@ void tst_DistributionDialog::slideShowBuildToTheInstallQuestion()
         QCOMPARE(call.target, f.folder.output());
     }
     QVERIFY(!f.dialog().isVisible() && !f.progress().isVisible());
+    QCOMPARE(f.dialogs.messages.last().kind, "question"); // the shell took it: nothing more to say
     QCOMPARE(f.progress().progress(), 0);
     QCOMPARE(f.progress().windowTitle(), "Making installer...");
     QCOMPARE(f.dialog().request().Title, "My Saver");
+}
+
+void tst_DistributionDialog::outputFolderIsNamedWhenItCannotBeOpened()
+{
+    Fixture f;
+    f.dialogs.questionAnswer = false; // do not install: the folder is to be shown
+    f.shell.handsOver = false;        // no file manager
+    f.main().document().Slides = {f.make("one.jpg")};
+    f.main().selectPage(EditorPage::SlideShow);
+    f.main().projectCommands().setProjectPath(f.media.filePath("s.gld"));
+    QString shownInProgress;
+    Steps steps(buildSteps(f, "Shown", [&] { shownInProgress = f.progress().findChild<QLabel*>("message")->text(); }));
+    f.main().buildCommand();
+    QVERIFY(steps.done());
+    QVERIFY2(shownInProgress.contains(f.folder.output()), qPrintable(shownInProgress));
+    QCOMPARE(f.dialogs.messages.last().kind, "information");
+    QCOMPARE(f.dialogs.messages.last().lines, (QStringList{"The installer is in the folder:", f.folder.output()}));
 }
 
 void tst_DistributionDialog::sameFileNamesAnsweredNoGoesBack()

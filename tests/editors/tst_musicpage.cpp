@@ -153,7 +153,7 @@ void tst_MusicPage::playShowsProgressAndStopHidesIt()
     m_page->playButton->click();
     QVERIFY(m_page->progressPanel->isVisible());
     QCOMPARE(m_page->trackLabel->text(), QStringLiteral("Theme.MID"));
-    QCOMPARE(m_page->lengthLine->text(), QStringLiteral("Track length: 4000"));
+    QCOMPARE(m_page->lengthLine->text(), QStringLiteral("Track length: 4000 ms (0:04)"));
     QVERIFY(m_page->progressTimer.isActive());
     QCOMPARE(m_page->progressTimer.interval(), 20);
     m_player->endTrack();
@@ -170,6 +170,13 @@ void tst_MusicPage::playShowsProgressAndStopHidesIt()
     QVERIFY(m_page->progressPanel->isHidden());
     QVERIFY(!m_page->progressTimer.isActive());
     QCOMPARE(m_player->status(), MediaPlayer::Status::Closed);
+
+    // A length not known yet: the bar rests at 0 instead of a busy indicator.
+    m_player->lengths.insert("/Music/b.mp3", 0);
+    m_page->playButton->click();
+    QTRY_VERIFY(m_page->progressBar->maximum() > 0);
+    QCOMPARE(m_page->progressBar->value(), 0);
+    QCOMPARE(m_page->lengthLine->text(), QStringLiteral("Track length: 0 ms (0:00)"));
 }
 
 void tst_MusicPage::playAndStopNeedASelection()

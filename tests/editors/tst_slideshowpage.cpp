@@ -9,7 +9,7 @@
 #include "editors/thumbnailcache.h"
 #include "effects/colornames.h"
 #include "effects/effectsimage.h"
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 #include "imaging/pictureformatregistry.h"
 #include "project/projectfile.h"
 

@@ -105,7 +105,9 @@ void tst_VideoPage::openShowsTheInformationBlock()
     QCOMPARE(lines[1], QStringLiteral("File size: %1 Kb.").arg(kilobyteFigure(QFileInfo(m_clip).size())));
     QCOMPARE(lines[2], QStringLiteral("Frames number: 50"));
     QVERIFY(lines[3].startsWith(QStringLiteral("File length: ")));
-    QVERIFY2(qAbs(lines[3].mid(13).toInt() - 2000) <= 40, qPrintable(lines[3]));
+    QVERIFY2(qAbs(lines[3].mid(13).section(' ', 0, 0).toInt() - 2000) <= 40, qPrintable(lines[3]));
+    QVERIFY2(lines[3].endsWith(QStringLiteral(" ms (0:02)")) || lines[3].endsWith(QStringLiteral(" ms (0:01)")),
+             qPrintable(lines[3]));
 }
 
 void tst_VideoPage::cancelLeavesEverything()

@@ -1,7 +1,7 @@
 #include "base/failure.h"
 #include "effects/composition.h"
 #include "effects/effectsimage.h"
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 
 #include <QScreen>
 #include <QSignalSpy>

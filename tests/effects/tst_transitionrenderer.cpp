@@ -1,5 +1,5 @@
 #include "effects/transitionrenderer.h"
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 
 #include <QCryptographicHash>
 #include <QHash>

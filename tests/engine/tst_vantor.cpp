@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 // Software OpenGL on a loaded machine can take long over the first frame.
 constexpr int kEngineStartMs = 60000;
 
@@ -85,7 +87,77 @@ private slots:
     void startsWithNothingAndEndsOnAKey();
     void spaceChangesCameraWhenAskedAndMouseEnds();
     void noOpenGLIsAClearFailure();
+    void endsWhenTheProgramThatStartedItIsKilled_data();
+    void endsWhenTheProgramThatStartedItIsKilled();
+    void endsAtOnceWhenThatProgramEndedFirst();
 };
+
+namespace {
+
+bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray fields = stat.readAll();
+    const qsizetype close = fields.lastIndexOf(')');
+    return close > 0 && fields.mid(close + 2, 1) == "Z";
+}
+
+} // namespace
+
+// A screen saver's host kills its saver (XScreenSaver sends SIGTERM, and
+// SIGKILL to a saver that does not go); the engine the saver started must
+// not stay on the unlocked desktop.
+void tst_Vantor::endsWhenTheProgramThatStartedItIsKilled_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGKILL") << int(SIGKILL);
+}
+
+void tst_Vantor::endsWhenTheProgramThatStartedItIsKilled()
+{
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    gd::writeLines(dir.filePath("3dtemp.dat"), {"1024", "768", "0", "0", "30", "3", "0"});
+    // The saver stands in as a shell that starts the engine as the saver does
+    // (telling it its parent) and waits.
+    QProcess saver;
+    saver.setWorkingDirectory(dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    saver.setProcessEnvironment(environment);
+    saver.start(QStringLiteral("sh"), {"-c", "GLIMMERDECK_ENGINE_PARENT=$$ \"$0\" 8 & echo $!; wait", engine()});
+    QVERIFY(saver.waitForReadyRead(10000));
+    const qint64 enginePid = saver.readLine().trimmed().toLongLong();
+    QVERIFY(enginePid > 0);
+    QDeadlineTimer deadline(kEngineStartMs);
+    while (startedWindow().isEmpty() && !deadline.hasExpired() && !processGone(enginePid))
+        QTest::qWait(50);
+    QVERIFY(!startedWindow().isEmpty());
+
+    ::kill(pid_t(saver.processId()), signal);
+    QVERIFY(saver.waitForFinished(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(enginePid), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(startedWindow().isEmpty(), 10000);
+}
+
+void tst_Vantor::endsAtOnceWhenThatProgramEndedFirst()
+{
+    QTemporaryDir dir;
+    QProcess engineProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // Not our process id: the program that started it is gone.
+    environment.insert(QStringLiteral("GLIMMERDECK_ENGINE_PARENT"), QStringLiteral("1"));
+    engineProcess.setProcessEnvironment(environment);
+    engineProcess.setWorkingDirectory(dir.path());
+    engineProcess.start(engine(), {QStringLiteral("8")});
+    QVERIFY(engineProcess.waitForFinished(10000));
+    QCOMPARE(engineProcess.exitCode(), 0);
+    QVERIFY(startedWindow().isEmpty());
+}
 
 void tst_Vantor::startsWithNothingAndEndsOnAKey()
 {

@@ -1,5 +1,6 @@
 // A stand-in for vantor.exe in the launch tests: records how it was started
-// (arguments and working folder, into "launch.txt" there), shows a window
+// (arguments and working folder, into "launch.txt" there; the parent and
+// host window it was given, into "launch-environment.txt"), shows a window
 // titled "Started" for FAKE_ENGINE_LIFETIME_MS (default 1000) and ends. With
 // FAKE_ENGINE_DELAY_MS its window comes that late, as on a loaded machine.
 #include <QApplication>
@@ -16,6 +17,12 @@ int main(int argc, char* argv[])
         record.write(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')).toUtf8() + '\n');
         record.write(QDir::currentPath().toUtf8() + '\n');
         record.close();
+    }
+    QFile environment(QDir::currentPath() + QStringLiteral("/launch-environment.txt"));
+    if (environment.open(QIODevice::WriteOnly)) {
+        environment.write(qgetenv("GLIMMERDECK_ENGINE_PARENT") + '\n');
+        environment.write(qgetenv("GLIMMERDECK_ENGINE_WINDOW") + '\n');
+        environment.close();
     }
     QWidget window;
     window.setWindowTitle(QStringLiteral("Started"));

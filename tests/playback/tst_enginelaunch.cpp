@@ -67,7 +67,7 @@ private slots:
     void init()
     {
         // No engine window may be left over from an earlier case.
-        QTRY_VERIFY_WITH_TIMEOUT(!Engine::isRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!EngineLaunch::startedWindowExists(), 10000);
     }
 
     void startsInTheWorkingFolderAndSeesItEnd()
@@ -75,11 +75,15 @@ private slots:
         const QString folder = makeProgramFolder(freshRoot());
         const QString working = freshRoot();
         qputenv("FAKE_ENGINE_LIFETIME_MS", "1500");
-        QCOMPARE(Engine::startAndWait(folder, working), Engine::StartOutcome::Started);
-        QVERIFY(Engine::isRunning());
+        EngineLaunch launch;
+        QCOMPARE(launch.startAndWait(folder, working), EngineLaunch::StartOutcome::Started);
+        QVERIFY(launch.isRunning());
         QCOMPARE(readAll(working + QStringLiteral("/launch.txt")),
                  QByteArray("8\n") + QDir(working).canonicalPath().toUtf8() + '\n');
-        QTRY_VERIFY_WITH_TIMEOUT(!Engine::isRunning(), 15000);
+        // It is told whose child it is, so that it ends with us; full screen, no host window.
+        QCOMPARE(readAll(working + QStringLiteral("/launch-environment.txt")),
+                 QByteArray::number(QCoreApplication::applicationPid()) + "\n\n");
+        QTRY_VERIFY_WITH_TIMEOUT(!launch.isRunning(), 15000);
     }
 
     void waitKeepsProcessingEvents()
@@ -90,21 +94,25 @@ private slots:
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
         ticker.start(5);
-        QCOMPARE(Engine::startAndWait(folder, folder), Engine::StartOutcome::Started);
+        EngineLaunch launch;
+        QCOMPARE(launch.startAndWait(folder, folder), EngineLaunch::StartOutcome::Started);
         QVERIFY(ticks > 0);
     }
 
     void missingEngineTimesOut()
     {
         const QString folder = freshRoot(); // no vantor.exe here
-        QCOMPARE(Engine::startAndWait(folder, folder, {}, 300), Engine::StartOutcome::TimedOut);
+        EngineLaunch launch;
+        QCOMPARE(launch.startAndWait(folder, folder, 0, {}, 300), EngineLaunch::StartOutcome::TimedOut);
     }
 
     void closedWaitingWindowAbandonsTheWait()
     {
         const QString folder = freshRoot();
         int polls = 0;
-        QCOMPARE(Engine::startAndWait(folder, folder, [&] { return ++polls < 3; }), Engine::StartOutcome::Abandoned);
+        EngineLaunch launch;
+        QCOMPARE(launch.startAndWait(folder, folder, 0, [&] { return ++polls < 3; }),
+                 EngineLaunch::StartOutcome::Abandoned);
         QCOMPARE(polls, 3);
     }
 
@@ -130,11 +138,11 @@ private slots:
         bool musicWithEngine = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
-            if (Engine::isRunning() && window.music().isRunning()) {
+            if (EngineLaunch::startedWindowExists() && window.music().isRunning()) {
                 musicWithEngine = true;
                 QCOMPARE(window.music().trackIndex(), 0);
             }
-            sawEngine = sawEngine || Engine::isRunning();
+            sawEngine = sawEngine || EngineLaunch::startedWindowExists();
         });
         watch.start(50);
         QElapsedTimer clock;
@@ -144,7 +152,7 @@ private slots:
         QVERIFY(musicWithEngine);
         QVERIFY(!window.music().isRunning());
         QVERIFY(!window.isVisible());
-        QVERIFY(!Engine::isRunning());
+        QVERIFY(!EngineLaunch::startedWindowExists());
         QCOMPARE(window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 99);
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Label2"))->text(), document.Textures.last());
         QCOMPARE(readAll(folder + QStringLiteral("/3dtemp.dat")).split('\n').at(6), QByteArray("3\r"));
@@ -192,6 +200,79 @@ private slots:
         QVERIFY(!QFile::exists(folder + QStringLiteral("/launch.txt")));
     }
 
+    // A read-only temp_photos (or something else in its place) is said, as
+    // the build says it, instead of a window left at "Please wait".
+    void unwritableTextureFolderIsReported_data()
+    {
+        QTest::addColumn<QString>("blocker");
+        QTest::newRow("read-only folder") << "read-only";
+        QTest::newRow("a file in its place") << "file";
+    }
+
+    void unwritableTextureFolderIsReported()
+    {
+        QFETCH(QString, blocker);
+        test::ScriptedDialogs dialogs;
+        const QString root = freshRoot();
+        const QString folder = makeProgramFolder(root);
+        const QString textures = folder + QStringLiteral("/temp_photos");
+        if (blocker == "file") {
+            QVERIFY(QDir(textures).removeRecursively());
+            QFile file(textures);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QFile::setPermissions(textures, QFile::ReadOwner | QFile::ExeOwner);
+            if (QFileInfo(textures).isWritable())
+                QSKIP("running as a user who can write anywhere");
+        }
+        QImage photo(40, 30, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        ProjectDocument document = ProjectDocument::atProgramStart();
+        document.Textures = {root + QStringLiteral("/a.png")};
+        QVERIFY(photo.save(document.Textures.first()));
+        TResForm window;
+        window.setProgramFolder(folder);
+        window.runPreview(document); // returns: the window closes after the warning
+        QFile::setPermissions(textures, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.messages.first().lines.join(' ').contains(QDir::toNativeSeparators(textures)));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/launch.txt")));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/3dtemp.dat")));
+    }
+
+    // Inside a host's window (XScreenSaver's) the saver's window is a child
+    // window: it stays as it is and the engine is told to draw inside it.
+    void installedSaverInsideAHostWindowHasTheEngineDrawInIt()
+    {
+        const QString dataFolder = makeProgramFolder(freshRoot());
+        qputenv("FAKE_ENGINE_LIFETIME_MS", "1500");
+        // Kept to the end of the run: the embedded saver ends the program when
+        // its host window is destroyed.
+        auto& host = *new QWidget;
+        host.resize(320, 200);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QMainWindow window;
+        auto* client = new QWidget(&window);
+        window.setCentralWidget(client);
+        QVERIFY(applyHostDecision(&window, HostDecision{HostAction::Preview, quint64(host.winId())}));
+        SaverRunValues values; // "/s" with XSCREENSAVER_WINDOW
+        values.dataFolder = dataFolder;
+        Scene3DSaverSurface surface(&window, client, values);
+        surface.prepare();
+        window.show();
+        surface.start(ProjectDocument::atProgramStart());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder + QStringLiteral("/launch-environment.txt")), 15000);
+        QTRY_COMPARE(readAll(dataFolder + QStringLiteral("/launch-environment.txt")),
+                     QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                         + QByteArray::number(quint64(window.winId())) + '\n');
+        QCOMPARE(window.size(), QSize(320, 200)); // not stepped aside
+        QVERIFY(window.windowHandle()->parent());
+        // The engine's process ends: so does the saver.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 15000);
+    }
+
     void installedSaverStepsAsideAndEndsWithTheEngine()
     {
         const QString dataFolder = makeProgramFolder(freshRoot());
@@ -210,7 +291,7 @@ private slots:
 
         // The show step starts the engine even when no window manager activates the window.
         surface.start(ProjectDocument::atProgramStart());
-        QTRY_VERIFY_WITH_TIMEOUT(Engine::isRunning(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(EngineLaunch::startedWindowExists(), 15000);
         QTRY_COMPARE(window.size(), QSize(1, 1));
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -218,7 +299,7 @@ private slots:
                  QByteArray("8\n") + QDir(dataFolder).canonicalPath().toUtf8() + '\n');
         surface.activate(); // activated again: no second engine
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 15000);
-        QVERIFY(!Engine::isRunning());
+        QVERIFY(!EngineLaunch::startedWindowExists());
     }
 
     // On a loaded machine the engine can show its window after the start
@@ -227,7 +308,7 @@ private slots:
     void installedSaverEndsWithAnEngineThatCameLate()
     {
         const QString dataFolder = makeProgramFolder(freshRoot());
-        qputenv("FAKE_ENGINE_DELAY_MS", QByteArray::number(Engine::StartTimeoutMs + 1500));
+        qputenv("FAKE_ENGINE_DELAY_MS", QByteArray::number(EngineLaunch::StartTimeoutMs + 1500));
         qputenv("FAKE_ENGINE_LIFETIME_MS", "1500");
         QMainWindow window;
         auto* client = new QWidget(&window);
@@ -242,11 +323,11 @@ private slots:
         // The start, its time limit, the warning and the late engine all
         // run in nested loops: control comes back here once the saver closed.
         surface.start(ProjectDocument::atProgramStart());
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), Engine::StartTimeoutMs + 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), EngineLaunch::StartTimeoutMs + 30000);
         qunsetenv("FAKE_ENGINE_DELAY_MS");
         QVERIFY(QFile::exists(dataFolder + QStringLiteral("/launch.txt")));
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(!Engine::isRunning());
+        QVERIFY(!EngineLaunch::startedWindowExists());
     }
 
     void saverPreviewNeverStartsTheEngine()
@@ -257,7 +338,7 @@ private slots:
         window.setCentralWidget(client);
         SaverRunValues values;
         values.preview = true;
-        values.dataFolder = freshRoot();
+        values.dataFolder = makeProgramFolder(freshRoot());
         Scene3DSaverSurface surface(&window, client, values);
         surface.prepare();
         window.resize(150, 110);
@@ -266,6 +347,7 @@ private slots:
         surface.activate();
         QTest::qWait(100);
         QVERIFY(shell.calls.isEmpty());
+        QVERIFY(!QFile::exists(values.dataFolder + QStringLiteral("/launch.txt")));
         QVERIFY(window.isVisible());
         const QImage still = surface.panel()->grab().toImage();
         QCOMPARE(still.pixelColor(2, 2), QColor(Qt::black));

@@ -18,13 +18,13 @@
 
 using namespace gd;
 
-Q_DECLARE_METATYPE(PreviewEndRules)
+Q_DECLARE_METATYPE(ShowEndRules)
 
 namespace {
 
 class RecordingPreview : public FullScreenPreview {
 public:
-    explicit RecordingPreview(const PreviewEndRules& rules) : FullScreenPreview(QStringLiteral("recording"), 20, rules)
+    explicit RecordingPreview(const ShowEndRules& rules) : FullScreenPreview(QStringLiteral("recording"), 20, rules)
     {
         content = new QWidget(this);
         content->setGeometry(0, 0, 200, 200);
@@ -88,9 +88,11 @@ bool stillShowingAfter(RecordingPreview& preview, const std::function<void()>& d
     return showing;
 }
 
-PreviewEndRules rules(bool mouseButton, std::optional<int> movementStep, std::optional<int> distanceFromStart)
+ShowEndRules rules(bool mouseButton, std::optional<int> movementStep, std::optional<int> distanceFromStart)
 {
-    PreviewEndRules result;
+    ShowEndRules result;
+    result.key = true;
+    result.windowHidden = true;
     result.mouseButton = mouseButton;
     result.movementStep = movementStep;
     result.distanceFromStart = distanceFromStart;
@@ -116,13 +118,13 @@ private slots:
 
 void TestFullScreenPreview::inputEndsTheShowByTheRules_data()
 {
-    QTest::addColumn<PreviewEndRules>("endRules");
+    QTest::addColumn<ShowEndRules>("endRules");
     QTest::addColumn<QString>("input");
     QTest::addColumn<bool>("ends");
 
-    const PreviewEndRules slides = rules(true, 2, std::nullopt);
-    const PreviewEndRules video = rules(true, std::nullopt, 15);
-    const PreviewEndRules movie = rules(false, std::nullopt, 15);
+    const ShowEndRules slides = rules(true, 2, std::nullopt);
+    const ShowEndRules video = rules(true, std::nullopt, 15);
+    const ShowEndRules movie = rules(false, std::nullopt, 15);
 
     QTest::newRow("a key, whatever the rules") << movie << "key window" << true;
     QTest::newRow("a key to a widget inside") << movie << "key content" << true;
@@ -140,7 +142,7 @@ void TestFullScreenPreview::inputEndsTheShowByTheRules_data()
 
 void TestFullScreenPreview::inputEndsTheShowByTheRules()
 {
-    QFETCH(PreviewEndRules, endRules);
+    QFETCH(ShowEndRules, endRules);
     QFETCH(QString, input);
     QFETCH(bool, ends);
     QCursor::setPos(100, 100);
@@ -161,7 +163,7 @@ void TestFullScreenPreview::inputEndsTheShowByTheRules()
                 sendMove(preview.content, QPoint(100 + step * i, 100 + step * i));
         } else {
             QCursor::setPos(100 + words[1].toInt(), 100);
-            QTest::qWait(10 * FullScreenPreview::WatchIntervalMs);
+            QTest::qWait(10 * ShowEndWatch::CursorPollMs);
         }
     });
     QCOMPARE(!showing, ends);
@@ -177,7 +179,7 @@ void TestFullScreenPreview::showRunsFromStartToStop()
     const bool showing = stillShowingAfter(preview, [&] {
         geometry = preview.geometry();
         modal = preview.isModal() && preview.isWindow();
-        QTest::qWait(5 * FullScreenPreview::WatchIntervalMs);
+        QTest::qWait(5 * ShowEndWatch::CursorPollMs);
         ticksWhileShowing = preview.ticks;
         sendKey(&preview);
     });
@@ -188,7 +190,7 @@ void TestFullScreenPreview::showRunsFromStartToStop()
     QVERIFY(ticksWhileShowing > 0);
     QCOMPARE(preview.calls, (QStringList{"prepare", "start", "stop"}));
     const int ticksAtEnd = preview.ticks;
-    QTest::qWait(5 * FullScreenPreview::WatchIntervalMs);
+    QTest::qWait(5 * ShowEndWatch::CursorPollMs);
     QCOMPARE(preview.ticks, ticksAtEnd); // the watch stopped with the show
 
     // The window is created once and shown for every preview.

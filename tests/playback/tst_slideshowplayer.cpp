@@ -1,10 +1,11 @@
 #include "effects/effectsimage.h"
-#include "playback/saverinputwatch.h"
+#include "playback/showendwatch.h"
 #include "playback/slideshowplayer.h"
 #include "playback/slideshowpreviewwindow.h"
 #include "project/projectdocument.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -58,7 +59,7 @@ struct SaverShow {
         document.Slides = slides;
         surface.resize(64, 48);
         surface.show();
-        player.setRunsAsSaver(true);
+        player.play({&surface}, ShowHost::Saver);
     }
     ProjectDocument document;
     EffectsImage surface;
@@ -82,6 +83,8 @@ private slots:
     void previewEndsOnInput_data();
     void previewEndsOnInput();
     void previewRandomOrderPlaysCoverCenter();
+    void previewStartsOnAPictureDecodedForTheScreen_data();
+    void previewStartsOnAPictureDecodedForTheScreen();
     void saverExitRules_data();
     void saverExitRules();
 
@@ -106,7 +109,6 @@ void tst_SlideShowPlayer::inOrderShowsTheNextSlideAndWraps()
 {
     SaverShow show({m_red, m_green, m_blue});
     auto& [document, surface, player] = show;
-    player.beginShow(surface);
 
     // the index starts at 0, so the first change shows the second slide
     const QList<QColor> expected{Qt::green, Qt::blue, Qt::red, Qt::green};
@@ -160,8 +162,7 @@ void tst_SlideShowPlayer::noEffectCheckedPlaysNone()
     surface.resize(64, 48);
     surface.show();
     SlideShowPlayer player(document, surface);
-    player.setRunsAsSaver(true);
-    player.beginShow(surface);
+    player.play({&surface}, ShowHost::Saver);
     for (int i = 0; i < 3; ++i) {
         player.Timer1Timer();
         QCOMPARE(surface.selectionPosition(), 37); // "None": replaced at once
@@ -302,6 +303,48 @@ void tst_SlideShowPlayer::previewRandomOrderPlaysCoverCenter()
     QCOMPARE(effects, (QList<int>{7, 7, 7, 7}));
 }
 
+void tst_SlideShowPlayer::previewStartsOnAPictureDecodedForTheScreen_data()
+{
+    QTest::addColumn<bool>("editorShowsIt");
+    QTest::newRow("the picture the editor shows") << true;
+    QTest::newRow("a freshly opened project: its first slide at once") << false;
+}
+
+// The editor's slide surface is small and hidden; a preview that took its
+// picture would start on an enlarged thumbnail.
+void tst_SlideShowPlayer::previewStartsOnAPictureDecodedForTheScreen()
+{
+    QFETCH(bool, editorShowsIt);
+    QImage photo(2400, 1800, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    const QString path = m_dir.filePath("large.jpg");
+    QVERIFY(photo.save(path, "JPEG", 90));
+    ProjectDocument document;
+    document.Slides = {path, m_red};
+    EffectsImage mainSurface;
+    mainSurface.resize(100, 30); // a hidden child's default size
+    if (editorShowsIt)
+        mainSurface.loadFromFile(path);
+    SlideShowPlayer player(document, mainSurface);
+    TForm2 preview;
+    preview.attach(player, mainSurface, [&] { return editorShowsIt ? path : QString(); });
+    QSize started;
+    QSize surfaceSize;
+    QTimer::singleShot(0, &preview, [&] {
+        started = preview.surface().picture().size();
+        surfaceSize = preview.surface().size();
+        preview.close();
+    });
+    preview.runPreview(document);
+    QVERIFY(!started.isEmpty());
+    // At least as large as the screen's surface needs (or the photo itself).
+    const QSize needed = photo.size().scaled(surfaceSize, Qt::KeepAspectRatio);
+    QVERIFY2(started.width() >= needed.width() || started.height() >= needed.height(),
+             qPrintable(QStringLiteral("%1x%2 for a %3x%4 surface")
+                            .arg(started.width()).arg(started.height())
+                            .arg(surfaceSize.width()).arg(surfaceSize.height())));
+}
+
 void tst_SlideShowPlayer::saverExitRules_data()
 {
     QTest::addColumn<bool>("exitOnMouse");
@@ -333,12 +376,11 @@ void tst_SlideShowPlayer::saverExitRules()
     window.resize(64, 48);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    SaverRunValues values;
-    values.exitOnMouse = exitOnMouse;
-    values.exitOnKey = exitOnKey;
-    values.preview = preview;
-    SaverInputWatch watch(window, values, 2, SaverInputWatch::MoveAction::CloseWindow);
-    watch.setLastMousePosition(QPoint(100, 100));
+    QCursor::setPos(100, 100);
+    ShowEndWatch watch(window);
+    watch.start(showEndRules(SaverKind::SlideShow, preview ? ShowHost::SaverPreviewArea : ShowHost::Saver,
+                             exitOnMouse, exitOnKey),
+                [&](ShowEnd) { window.close(); });
     if (input == "key")
         sendKey(surface);
     else if (input == "button")

@@ -103,8 +103,9 @@ void tst_SlideShowRules::timerIntervalIsTenTimesTheField_data()
     QTest::addColumn<int>("interval"); // -1: not a number
     QTest::newRow("default 6 s") << "600" << 6000;
     QTest::newRow("shortest the editor allows") << "80" << 800;
-    QTest::newRow("zero") << "0" << 0;
-    QTest::newRow("negative from a file") << "-5" << 0;
+    QTest::newRow("zero counts as the shortest, 10 ms") << "0" << 10;
+    QTest::newRow("negative from a file counts as 10 ms") << "-5" << 10;
+    QTest::newRow("one hundredth: 10 ms") << "1" << 10;
     QTest::newRow("huge from a file is held") << "2147483647" << std::numeric_limits<int>::max();
     QTest::newRow("not a number") << "6s" << -1;
     QTest::newRow("empty") << "" << -1;

@@ -124,7 +124,8 @@ void tst_VideoPlayer::saverDisplayRectangle_data()
     QTest::addColumn<bool>("preview");
     QTest::addColumn<QRect>("rect");
     QTest::newRow("/p: 154 x 113 whatever the area") << true << QRect(0, 0, 154, 113);
-    QTest::newRow("/s: the screen") << false << QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size());
+    // The window is the screen in "/s", or a host's window such as XScreenSaver's.
+    QTest::newRow("/s: the whole window") << false << QRect(0, 0, 400, 300);
 }
 
 void tst_VideoPlayer::saverDisplayRectangle()
@@ -144,6 +145,9 @@ void tst_VideoPlayer::saverDisplayRectangle()
     QCOMPARE(surface.panel().geometry(), window.rect());
     QTEST(surface.video().display()->geometry(), "rect");
     QCOMPARE(surface.video().player().fileName(), m_dir.filePath("clip.avi"));
+    window.resize(320, 180); // the host's window is resized
+    QFETCH(QRect, rect);
+    QTRY_COMPARE(surface.video().display()->geometry(), preview ? rect : QRect(0, 0, 320, 180));
     QVERIFY(seesRestart(surface.video().player(), 10000)); // VideoLoop on, in Preview and Saver alike
 }
 

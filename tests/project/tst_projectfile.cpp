@@ -1,5 +1,5 @@
 #include "base/linefile.h"
-#include "effects/transitiontable.h"
+#include "project/transitiontable.h"
 #include "project/choicelists.h"
 #include "project/projectfile.h"
 

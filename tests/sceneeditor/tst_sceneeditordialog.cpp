@@ -93,6 +93,8 @@ private slots:
     void wallPictureIsStretchedTo256();
     void wallPictureFailures();
     void numberBoxesHaveALargeStepOfTen();
+    void enterInANumberBoxTakesTheValueOnly();
+    void twoDecimalsAreKept();
 };
 
 void tst_SceneEditorDialog::controlsMatchTheirFields()
@@ -344,6 +346,42 @@ void tst_SceneEditorDialog::numberBoxesHaveALargeStepOfTen()
         QTest::keyClick(box, Qt::Key_PageDown);
         QCOMPARE(value(), start);
     }
+}
+
+void tst_SceneEditorDialog::enterInANumberBoxTakesTheValueOnly()
+{
+    Fixture f;
+    writeLines(f.profilePath(), sampleLines());
+    f.dialog.FormShow();
+    QSignalSpy test(&f.dialog, &TScEdit::testRequested);
+    QSignalSpy finished(&f.dialog, &QDialog::finished);
+    f.dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.dialog));
+    for (const char* name : {"zoomFactor", "spheres"}) {
+        auto* box = f.dialog.findChild<QAbstractSpinBox*>(name);
+        box->setFocus();
+        box->findChild<QLineEdit*>()->setText(QStringLiteral("7"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->property("value").toDouble(), 7.0); // the typed value was taken
+        QTest::keyClick(box, Qt::Key_Enter);
+    }
+    QCOMPARE(test.size(), 0);
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(f.dialog.isVisible());
+    f.dialog.reject();
+}
+
+void tst_SceneEditorDialog::twoDecimalsAreKept()
+{
+    TScEdit dialog;
+    auto* zoom = dialog.findChild<QDoubleSpinBox*>("zoomFactor");
+    zoom->setValue(0.05);
+    QCOMPARE(zoom->value(), 0.05);
+    QCOMPARE(zoom->text(), QLocale().toString(0.05));
+    zoom->setValue(1.5);
+    QCOMPARE(zoom->text(), QLocale().toString(1.5));
+    zoom->setValue(2);
+    QCOMPARE(zoom->text(), QStringLiteral("2"));
 }
 
 QTEST_MAIN(tst_SceneEditorDialog)
