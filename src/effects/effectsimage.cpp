@@ -47,6 +47,11 @@ void EffectsImage::setSelectionPosition(int position)
 void EffectsImage::setDuration(int milliseconds)
 {
     m_duration = static_cast<quint16>(std::clamp(milliseconds, 0, 65535));
+    if (m_running && m_frameThread) {
+        // the frame thread holds the old duration: start it over on the new one
+        settleWorker();
+        startFrames();
+    }
 }
 
 void EffectsImage::setGrainSize(int pixels)

@@ -47,7 +47,7 @@ const FluidSynthLibrary& fluidSynth()
 {
     static const FluidSynthLibrary library = [] {
         FluidSynthLibrary api;
-        QLibrary file(QStringLiteral("fluidsynth"), FLUIDSYNTH_VERSION_MAJOR);
+        QLibrary file(QStringLiteral("fluidsynth"), GD_FLUIDSYNTH_FILE_VERSION);
         if (!file.load()) {
             api.error = file.errorString();
             return api;

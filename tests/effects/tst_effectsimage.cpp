@@ -344,7 +344,9 @@ void TestEffectsImage::screenShowsTheFrames()
     QCOMPARE(s.image.currentFrame().pixel(80, 119), qRgb(0, 0, 0));
     QCOMPARE(finished.size(), 0);
 
-    s.image.finishTransition();
+    // a shorter duration set meanwhile ends it by its own clock
+    s.image.setDuration(400);
+    QVERIFY(finished.wait(5000));
     QCOMPARE(finished.size(), 1);
     QTRY_VERIFY(isUniform(onScreen(), qRgb(0, 255, 0)));
 }
