@@ -199,6 +199,10 @@ def main():
         # Programs and plugins that the runtime carries itself (not placed by the build).
         for rel, source in spec.get("executables", {}).items():
             objects.append(source)
+        # Libraries the programs open at run time (dlopen), so no NEEDED entry names them.
+        for soname, source in spec.get("libraries", {}).items():
+            add("lib/" + soname, source, part, "$ORIGIN")
+            objects.append(source)
         libs, uses = closure(objects, baseline, resolved_cache)
         uses_of[part] = uses
         for soname, source in libs.items():

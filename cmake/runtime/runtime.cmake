@@ -17,6 +17,12 @@ set(gd_qt_translations "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}")
 set(gd_sound_font "/usr/share/sounds/sf2/TimGM6mb.sf2")
 set(gd_runtime "${GD_PROGRAM_FOLDER}/runtime")
 
+# FluidSynth is opened when the first MIDI synthesiser is made, so no program
+# names it: the runtime carries it by its file name (libfluidsynth.so.N).
+file(REAL_PATH "${GD_FLUIDSYNTH_LIBRARY}" gd_fluidsynth_file)
+string(REGEX MATCH "libfluidsynth[.]so[.][0-9]+" gd_fluidsynth_soname "${gd_fluidsynth_file}")
+get_filename_component(gd_fluidsynth_dir "${gd_fluidsynth_file}" DIRECTORY)
+
 set(gd_common_plugins
   "\"platforms/libqxcb.so\", \"xcbglintegrations/libqxcb-glx-integration.so\", \"xcbglintegrations/libqxcb-egl-integration.so\"")
 
@@ -34,6 +40,7 @@ file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/runtime-bundle.json" CONTENT "{
       \"plugins\": [${gd_common_plugins}, \"platforms/libqoffscreen.so\",
                     \"imageformats/libqico.so\", \"imageformats/libqjpeg.so\", \"imageformats/libqgif.so\",
                     \"multimedia/libgstreamermediaplugin.so\"],
+      \"libraries\": {\"${gd_fluidsynth_soname}\": \"${gd_fluidsynth_dir}/${gd_fluidsynth_soname}\"},
       \"data\": {\"lib/$<TARGET_FILE_NAME:glimmerdeck_program>\": \"$<TARGET_FILE:glimmerdeck_program>\",
                \"sf2/TimGM6mb.sf2\": \"${gd_sound_font}\"}
     },
