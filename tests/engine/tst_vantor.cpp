@@ -37,12 +37,15 @@ void xdotool(const QStringList& arguments)
 
 class EngineRun {
 public:
-    explicit EngineRun(const QString& folder, const QString& platform = {})
+    enum class Display { Given, Withheld };
+    explicit EngineRun(const QString& folder, const QString& platform = {}, Display display = Display::Given)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         if (!platform.isEmpty())
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        if (display == Display::Withheld)
+            environment.remove(QStringLiteral("DISPLAY"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(folder);
         process.start(engine(), {QStringLiteral("8")});
@@ -207,7 +210,9 @@ void tst_Vantor::spaceChangesCameraWhenAskedAndMouseEnds()
 void tst_Vantor::noOpenGLIsAClearFailure()
 {
     QTemporaryDir dir;
-    EngineRun run(dir.path(), QStringLiteral("minimal")); // a platform without OpenGL
+    // The offscreen platform has OpenGL only through an X server: without one
+    // it is a platform the engine ships with and cannot draw on.
+    EngineRun run(dir.path(), QStringLiteral("offscreen"), EngineRun::Display::Withheld);
     QVERIFY(run.process.waitForFinished(20000));
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process.exitCode(), 1);
