@@ -189,18 +189,18 @@ def main():
             rpaths[rel] = rpath
         parts_of.setdefault(rel, set()).add(part)
 
-    for part, spec in config["parts"].items():
-        objects = list(spec.get("programs", []))
+    for part, contents in config["parts"].items():
+        objects = list(contents.get("programs", []))
         plugin_files = []
-        for plugin in spec.get("plugins", []):
+        for plugin in contents.get("plugins", []):
             source = os.path.join(config["qtPlugins"], plugin)
             plugin_files.append((plugin, source))
             objects.append(source)
         # Programs and plugins that the runtime carries itself (not placed by the build).
-        for rel, source in spec.get("executables", {}).items():
+        for rel, source in contents.get("executables", {}).items():
             objects.append(source)
         # Libraries the programs open at run time (dlopen), so no NEEDED entry names them.
-        for soname, source in spec.get("libraries", {}).items():
+        for soname, source in contents.get("libraries", {}).items():
             add("lib/" + soname, source, part, "$ORIGIN")
             objects.append(source)
         libs, uses = closure(objects, baseline, resolved_cache)
@@ -210,10 +210,10 @@ def main():
         for plugin, source in plugin_files:
             depth = plugin.count("/") + 1
             add("plugins/" + plugin, source, part, "$ORIGIN/" + "/".join([".."] * depth) + "/lib")
-        for rel, source in spec.get("executables", {}).items():
+        for rel, source in contents.get("executables", {}).items():
             depth = rel.count("/")
             add(rel, source, part, "$ORIGIN/" + "/".join([".."] * depth) + "/lib")
-        for rel, source in spec.get("data", {}).items():
+        for rel, source in contents.get("data", {}).items():
             if os.path.isdir(source):
                 for root, _, names in os.walk(source):
                     for name in names:
