@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <cstring>
 #include <dlfcn.h>
 #include <elf.h>
@@ -108,10 +109,15 @@ QStringList missingDesktopParts(const QByteArray& needs)
 {
     QStringList parts;
     QHash<QString, QStringList> missing;
+    QSet<QByteArray> asked;
     for (const QByteArray& line : needs.split('\n')) {
         const QList<QByteArray> fields = line.trimmed().split('\t');
         if (fields.size() != 2 || fields[0].isEmpty() || fields[0].contains('/'))
             continue;
+        // Several lists may name the same library: it is asked and named once.
+        if (asked.contains(fields[0]))
+            continue;
+        asked.insert(fields[0]);
         // Loading is the one faithful question: the loader's own search
         // (cache, configured folders) decides, as it will for the saver.
         void* handle = dlopen(fields[0].constData(), RTLD_LAZY | RTLD_LOCAL);

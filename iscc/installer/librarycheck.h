@@ -19,8 +19,9 @@ struct LibraryCheck {
 LibraryCheck checkLibraries(const QString& path);
 
 // The parts of the desktop a bundled runtime needs and this machine lacks.
-// needs: the runtime's "needs.txt", one "soname<TAB>part" per line (the
-// desktop libraries its programs and plugins link). Each is asked of this
+// needs: the runtime's "needs.txt" (and those of its extra packs, joined),
+// one "soname<TAB>part" per line (the desktop libraries its programs and
+// plugins link); a library named twice is asked and named once. Each is asked of this
 // machine's loader as the saver would; the result names each missing part
 // once with its libraries, e.g. "GStreamer (libgstreamer-1.0.so.0)".
 QStringList missingDesktopParts(const QByteArray& needs);

@@ -62,6 +62,8 @@ private slots:
     void temporaryNamesNeverMeetPayloadNames();
     void saverThatCannotStartIsRefused_data();
     void saverThatCannotStartIsRefused();
+    void desktopThatLacksAPartIsRefused_data();
+    void desktopThatLacksAPartIsRefused();
     void xscreensaverListKeepsTheUsersFile();
     void xscreensaverListEdits();
     void xscreensaverSelectionFollowsItsSaver();
@@ -411,6 +413,41 @@ void TestInstaller::saverThatCannotStartIsRefused()
     const Run result = run(installer, {"--silent"});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QCOMPARE(contentOf(m_data), QStringList{});
+}
+
+void TestInstaller::desktopThatLacksAPartIsRefused_data()
+{
+    // The runtime's lists of desktop libraries: the kind's needs.txt and one
+    // per extra pack (MIDI music). Every list counts; a library named in
+    // several is named once.
+    QTest::addColumn<QByteArray>("needs");
+    QTest::addColumn<QByteArray>("midiNeeds");
+    QTest::addColumn<QString>("message");
+    const QByteArray present = "libc.so.6\tglibc\n";
+    const QByteArray absent = "libgd-no-such-part.so.3\tThe Missing Part\n";
+    QTest::newRow("kind's list") << present + absent << QByteArray() << "The Missing Part (libgd-no-such-part.so.3)";
+    QTest::newRow("MIDI list") << present << absent << "The Missing Part (libgd-no-such-part.so.3)";
+    QTest::newRow("both lists") << absent << present + absent << "The Missing Part (libgd-no-such-part.so.3),";
+    QTest::newRow("two parts") << absent << QByteArray("libgd-no-such-part.so.4\tAnother Part\n")
+                               << "The Missing Part (libgd-no-such-part.so.3), Another Part (libgd-no-such-part.so.4)";
+}
+
+void TestInstaller::desktopThatLacksAPartIsRefused()
+{
+    QFETCH(QByteArray, needs);
+    QFETCH(QByteArray, midiNeeds);
+    QFETCH(QString, message);
+    QList<PayloadEntry> entries = goodEntries("T");
+    entries.append({"sys/T/runtime/needs.txt", needs});
+    if (!midiNeeds.isEmpty())
+        entries.append({"sys/T/runtime/needs-midi.txt", midiNeeds});
+    const QString installer = makeInstaller(m_dir->path() + "/setup.exe", "T", entries);
+    const Run result = run(installer, {"--silent"});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QCOMPARE(result.err.count("libgd-no-such-part.so.3"), 1);
+    QVERIFY2(result.err.contains("Nothing was installed"), qPrintable(result.err));
     QCOMPARE(contentOf(m_data), QStringList{});
 }
 
