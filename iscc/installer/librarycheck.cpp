@@ -28,6 +28,7 @@ ElfFacts readElf(QIODevice& file, const QByteArray& start)
     facts.elfClass = start[EI_CLASS];
     facts.data = start[EI_DATA];
     facts.machine = header.e_machine;
+    facts.type = header.e_type;
     for (int i = 0; i < header.e_phnum; ++i) {
         ProgramHeader program;
         if (!file.seek(qint64(header.e_phoff) + qint64(i) * qint64(sizeof program))
@@ -74,12 +75,13 @@ ElfFacts readElf(QIODevice& file)
     return {};
 }
 
-LibraryCheck checkLibraries(const QString& path)
+LibraryCheck checkLibraries(const QString& path, LibraryCheck::Kind kind)
 {
     LibraryCheck check;
     const ElfFacts self = readElfFile(QStringLiteral("/proc/self/exe"));
     const ElfFacts program = readElfFile(path);
-    if (!program.valid || !self.valid || program.elfClass != self.elfClass || program.machine != self.machine)
+    const bool usable = kind == LibraryCheck::Kind::Program ? program.valid : program.type == ET_DYN;
+    if (!usable || !self.valid || program.elfClass != self.elfClass || program.machine != self.machine)
         return check;
     check.isProgram = true;
 
