@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -149,6 +150,8 @@ QString makeInstalledShow(const QTemporaryDir& dir, const QString& program, int 
     QFile::remove(saver);
     QFile::copy(program, saver);
     QFile::setPermissions(saver, QFile::permissions(program));
+    // An installed saver finds its runtime in its DataFolder: the program's own.
+    QFile::link(QFileInfo(program).absolutePath() + "/runtime", data + "/runtime");
     return saver;
 }
 
