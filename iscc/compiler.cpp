@@ -1,6 +1,7 @@
 #include "iscc/compiler.h"
 
 #include "base/linefile.h"
+#include "base/midisignature.h"
 #include "iscc/payload.h"
 #include "iscc/runtimepack.h"
 
@@ -320,9 +321,13 @@ CompileResult compile(const CompileOptions& options)
             result.runtimePack = kindPack;
             // FluidSynth, what only it needs and the sound font play MIDI
             // music and nothing else: a package without any goes without them.
-            const bool midi = std::any_of(files.begin(), files.end(), [](const SourceFile& f) {
-                const QString suffix = QFileInfo(f.target).suffix().toLower();
-                return suffix == QLatin1String("mid") || suffix == QLatin1String("midi") || suffix == QLatin1String("rmi");
+            // The saver tells MIDI by content, so this does too; its music
+            // lies directly in the DataFolder.
+            const bool midi = std::any_of(files.begin(), files.end(), [&](const SourceFile& f) {
+                if (!f.target.startsWith(dataPrefix) || f.target.indexOf('/', dataPrefix.size()) >= 0)
+                    return false;
+                QFile music(f.sourcePath);
+                return music.open(QIODevice::ReadOnly) && startsLikeMidi(music.read(4));
             });
             if (midi) {
                 const RuntimeFrames music = loadPack(options.runtimePacks + QStringLiteral("/") + MidiPackName

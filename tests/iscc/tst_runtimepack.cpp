@@ -147,21 +147,25 @@ void TestRuntimePack::ourSaverGetsItsKindsRuntime()
 
 void TestRuntimePack::midiRuntimeOnlyWithMidiMusic_data()
 {
+    // The saver plays a file through FluidSynth when it starts like a MIDI
+    // file, whatever its name.
     QTest::addColumn<QString>("music");
+    QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("midi");
-    QTest::newRow("MP3") << "song.mp3" << false;
-    QTest::newRow("WAV") << "tone.wav" << false;
-    QTest::newRow("mid, upper case") << "tune.MID" << true;
-    QTest::newRow("midi") << "tune.midi" << true;
-    QTest::newRow("rmi") << "tune.rmi" << true;
+    QTest::newRow("MP3") << "song.mp3" << QByteArray("ID3\x03") << false;
+    QTest::newRow("WAV") << "tone.wav" << QByteArray("RIFF\x24\0\0\0WAVE") << false;
+    QTest::newRow("mid, upper case") << "tune.MID" << QByteArray("MThd\0\0\0\x06") << true;
+    QTest::newRow("MIDI under another name") << "tune.mp3" << QByteArray("MThd\0\0\0\x06") << true;
+    QTest::newRow("named .mid, not MIDI") << "tune.mid" << QByteArray("ID3\x03") << false;
 }
 
 void TestRuntimePack::midiRuntimeOnlyWithMidiMusic()
 {
     QFETCH(QString, music);
+    QFETCH(QByteArray, content);
     QFETCH(bool, midi);
     QTemporaryDir dir;
-    writeFile(dir.path() + "/program/temp/T/" + music, "music");
+    writeFile(dir.path() + "/program/temp/T/" + music, content);
     const Compiled c = compileWithPacks(dir, "the saver program", "1");
     QFile file(c.installer);
     QVERIFY(file.open(QIODevice::ReadOnly));
