@@ -80,12 +80,36 @@ struct TransitionRenderer::Scratch {
     std::vector<Segment> segments[4];
     bool segmentsBuilt[4] = {};
     bool segmentsGather[4] = {};
-    std::vector<int> segLayer;
-    std::vector<int> segSource;
+    std::vector<int> segLayer[4];  // per key: what each column shows this frame (layer, -1 the base)
+    std::vector<int> segSource[4]; // and from which source column (with the shade bit)
     std::vector<transition::Span> spans;
     std::vector<quint8> mask;
     std::vector<int> values;
     std::vector<double> reals;
+
+    // What an output frame holds from the layered engine, so that the next
+    // frame drawn into the same memory (the presenter's buffers take turns)
+    // writes only the pixels that change: a wipe its band, a cover the moving
+    // picture. Valid while the image is untouched since (its cache key counts
+    // every write access) and the transition is the same.
+    struct Memory {
+        qint64 image = 0; // the image's cache key after that frame; 0: nothing known
+        quint64 transition = 0;
+        int count = 0;
+        transition::Source sources[2] = {};
+        transition::Source base = {};
+        std::vector<int> rows;             // per row: key, row value of layer 0, of layer 1
+        std::vector<int> colLayer[4];      // per key used: what each column showed
+        std::vector<int> colSource[4];
+        bool keyUsed[4] = {};
+    };
+    Memory memories[2];
+    int lastMemory = 0;
+    Memory* memory = nullptr; // of the frame being drawn
+    bool memoryValid = false; // it describes the output's content before this frame
+    bool memoryWritten = false;
+    std::vector<transition::Span> changedCols[4]; // per key: columns whose content changed
+    bool changedColsBuilt[4] = {};
 };
 
 namespace transition {

@@ -220,6 +220,7 @@ bool TransitionRenderer::begin(const QImage& from, const QImage& to, int code, c
 {
     m_from = QImage();
     m_to = QImage();
+    ++m_transition;
     m_code = (code >= 0 && code < TransitionTable::Count) ? code : TransitionTable::NoneCode;
     m_options = options;
     m_options.grain = std::clamp(options.grain, 1, MaxGrain);
@@ -264,20 +265,40 @@ void TransitionRenderer::render(double t, QImage& out)
         out = QImage(m_from.size(), QImage::Format_RGB32);
     if (out.isNull())
         return;
+    // what out holds, if this renderer knows it (a shared or reallocated image never matches)
+    const qint64 held = out.isDetached() ? out.cacheKey() : 0;
     // QImage shares data: writing must not touch a frame held elsewhere
     out.detach();
+    Scratch& s = *m_scratch;
+    s.memory = nullptr;
+    s.memoryValid = false;
+    s.memoryWritten = false;
+    for (int i = 0; i < 2; ++i) {
+        Scratch::Memory& m = s.memories[i];
+        if (held != 0 && m.image == held && m.transition == m_transition) {
+            s.memory = &m;
+            s.memoryValid = true;
+            s.lastMemory = i;
+        }
+    }
+    if (!s.memory) {
+        s.lastMemory ^= 1; // the other buffer keeps its memory
+        s.memory = &s.memories[s.lastMemory];
+    }
     Canvas canvas{m_from, m_to, out, m_from.width(), m_from.height(), m_options.grain,
-                  m_options.background | 0xff000000U, m_options.seed, *m_scratch};
+                  m_options.background | 0xff000000U, m_options.seed, s};
     if (t <= 0) {
         copyFrame(canvas, Source::Old);
-        return;
-    }
-    if (t >= 1) {
+    } else if (t >= 1) {
         copyFrame(canvas, Source::New);
-        return;
+    } else {
+        const Effect& effect = effects()[size_t(m_code)];
+        effect.function(canvas, t, effect.args);
     }
-    const Effect& effect = effects()[size_t(m_code)];
-    effect.function(canvas, t, effect.args);
+    // only the layered engine records what it drew; after any other drawing nothing is known
+    s.memory->image = s.memoryWritten ? out.cacheKey() : 0;
+    s.memory->transition = m_transition;
+    s.memory = nullptr;
 }
 
 QImage TransitionRenderer::render(double t)

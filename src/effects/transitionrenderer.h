@@ -39,7 +39,9 @@ public:
     bool begin(const QImage& from, const QImage& to, int code, const TransitionOptions& options = {});
 
     // Draws the frame at t (clamped to 0..1; NaN counts as 0) into out, which
-    // is reallocated only when its size or format differ.
+    // is reallocated only when its size or format differ. Drawing again into
+    // an image this renderer drew the transition's last-but-one or last frame
+    // into, untouched since, writes only what changed (the same pixels result).
     void render(double t, QImage& out);
     QImage render(double t);
 
@@ -54,6 +56,7 @@ public:
 private:
     QImage m_from;
     QImage m_to;
+    quint64 m_transition = 0; // counts begin(): what an output frame holds belongs to one
     int m_code = 130;
     TransitionOptions m_options;
     std::unique_ptr<Scratch> m_scratch; // reused by every frame; defined in the .cpp
