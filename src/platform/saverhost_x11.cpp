@@ -125,7 +125,17 @@ bool embedInto(QWidget* window, quint64 hostId)
     window->setWindowFlags(Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_NativeWindow);
     window->winId();
-    window->windowHandle()->setParent(QWindow::fromWinId(WId(hostId)));
+    // Nothing else owns the stand-in for the host's window: it goes with our
+    // window. Ours is hidden by the time it reports its end, but its native
+    // window still exists, a child of the stand-in: it is taken out first,
+    // or deleting the stand-in would delete it under the widget.
+    QWindow* hostWindow = QWindow::fromWinId(WId(hostId));
+    QObject::connect(window, &QObject::destroyed, hostWindow, [window, hostWindow] {
+        if (QWindow* own = window->windowHandle(); own && own->parent() == hostWindow)
+            own->setParent(nullptr);
+        delete hostWindow;
+    });
+    window->windowHandle()->setParent(hostWindow);
     window->setGeometry(0, 0, geometry->width, geometry->height);
     window->setCursor(Qt::BlankCursor);
     new HostWindowWatcher(window, host);

@@ -247,9 +247,9 @@ private slots:
     {
         const QString dataFolder = makeProgramFolder(freshRoot());
         qputenv("FAKE_ENGINE_LIFETIME_MS", "1500");
-        // Kept to the end of the run: the embedded saver ends the program when
-        // its host window is destroyed.
-        auto& host = *new QWidget;
+        // Goes after the saver's window (declared first): the embedded saver
+        // ends the program when its host window is destroyed under it.
+        QWidget host;
         host.resize(320, 200);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
