@@ -110,8 +110,10 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
         b = false;
     // What the output holds from its last frame of this transition, if known:
     // rows and columns that show the same as then are not written again.
+    if (s.memoryWritten) // a second pass in one frame: the record would not tell the whole frame
+        s.foreignWrite = true;
     Scratch::Memory* memory = s.memory;
-    bool known = memory && s.memoryValid && memory->count == count && memory->base == base
+    bool known = !s.memoryWritten && memory && s.memoryValid && memory->count == count && memory->base == base
                  && memory->rows.size() == size_t(3 * c.h);
     for (int l = 0; known && l < count; ++l)
         known = memory->sources[l] == layers[l].source;
@@ -148,7 +150,7 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
             then[1] = rowValue[0];
             then[2] = rowValue[1];
         }
-        Pixel* dst = c.outRow(y);
+        Pixel* dst = c.engineRow(y);
         // Scaled pictures repeat source rows: a gathered run that the row
         // above drew from the same source row is copied from there.
         const bool sameAsAbove = key == prevKey && s.segmentsGather[key];
@@ -175,7 +177,7 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
                     std::memcpy(d, from, size_t(n) * sizeof(Pixel));
                 }
             } else if (sameAsAbove && rowValue[seg.layer] == prevRows[seg.layer]) {
-                std::memcpy(d, c.outRow(y - 1) + a, size_t(n) * sizeof(Pixel));
+                std::memcpy(d, c.engineRow(y - 1) + a, size_t(n) * sizeof(Pixel));
             } else {
                 const int* cols = layer.cols + a;
                 if (shaded) {
@@ -207,6 +209,7 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
         prevRows[1] = rowValue[1];
     }
     if (memory) {
+        memory->spansKnown = false; // the span engine's record no longer holds
         memory->count = count;
         memory->base = base;
         for (int l = 0; l < count; ++l)

@@ -273,6 +273,7 @@ void TransitionRenderer::render(double t, QImage& out)
     s.memory = nullptr;
     s.memoryValid = false;
     s.memoryWritten = false;
+    s.foreignWrite = false;
     for (int i = 0; i < 2; ++i) {
         Scratch::Memory& m = s.memories[i];
         if (held != 0 && m.image == held && m.transition == m_transition) {
@@ -295,8 +296,8 @@ void TransitionRenderer::render(double t, QImage& out)
         const Effect& effect = effects()[size_t(m_code)];
         effect.function(canvas, t, effect.args);
     }
-    // only the layered engine records what it drew; after any other drawing nothing is known
-    s.memory->image = s.memoryWritten ? out.cacheKey() : 0;
+    // only the engines record what they drew; after any other drawing nothing is known
+    s.memory->image = s.memoryWritten && !s.foreignWrite ? out.cacheKey() : 0;
     s.memory->transition = m_transition;
     s.memory = nullptr;
 }
