@@ -116,6 +116,28 @@ struct TransitionRenderer::Scratch {
     bool foreignWrite = false; // a family wrote rows itself this frame
     std::vector<transition::Span> changedCols[4]; // per key: columns whose content changed
     bool changedColsBuilt[4] = {};
+    // The record of the frame drawn last (in whichever image), to tell where
+    // this frame differs from it: the part a presenter needs to show.
+    const Memory* previous = nullptr;
+    int lastDrawn = -1; // which memory holds it; -1: none
+    int changeX0 = 0, changeX1 = 0, changeY0 = 0, changeY1 = 0; // empty while x1 <= x0
+    bool changeKnown = false; // the engine compared this frame with the previous one
+    void addChange(int y, int x0, int x1)
+    {
+        if (x1 <= x0)
+            return;
+        if (changeX1 <= changeX0) {
+            changeX0 = x0, changeX1 = x1, changeY0 = y, changeY1 = y + 1;
+            return;
+        }
+        changeX0 = std::min(changeX0, x0);
+        changeX1 = std::max(changeX1, x1);
+        changeY0 = std::min(changeY0, y);
+        changeY1 = std::max(changeY1, y + 1);
+    }
+    std::vector<transition::Span> flippedSincePrevious;
+    std::vector<transition::Span> changedColsSincePrevious[4];
+    bool changedColsSincePreviousBuilt[4] = {};
     std::vector<transition::Span> nextSpanData; // the span engine's record of this frame
     std::vector<int> nextSpanStart;
     std::vector<transition::Span> flipped;
@@ -386,6 +408,9 @@ void composeSpans(Canvas& c, SpansFor spansFor)
         s.foreignWrite = true;
     Scratch::Memory* memory = s.memory;
     const bool known = !s.memoryWritten && memory && s.memoryValid && memory->spansKnown && memory->spanStart.size() == size_t(c.h + 1);
+    const Scratch::Memory* previous = s.previous;
+    const bool comparable = !s.memoryWritten && previous && previous->spansKnown
+                            && previous->spanStart.size() == size_t(c.h + 1);
     s.nextSpanData.clear();
     s.nextSpanStart.clear();
     int y = 0;
@@ -397,6 +422,13 @@ void composeSpans(Canvas& c, SpansFor spansFor)
         for (; y < end; ++y) {
             s.nextSpanStart.push_back(int(s.nextSpanData.size()));
             s.nextSpanData.insert(s.nextSpanData.end(), spans.begin(), spans.end());
+            if (comparable && previous != memory) {
+                const int first = previous->spanStart[size_t(y)];
+                flippedColumns(previous->spanData.data() + first, previous->spanStart[size_t(y) + 1] - first,
+                               spans.data(), int(spans.size()), s.flippedSincePrevious);
+                if (!s.flippedSincePrevious.empty())
+                    s.addChange(y, s.flippedSincePrevious.front().x0, s.flippedSincePrevious.back().x1);
+            }
             if (!known) {
                 writeSpanRowPart(c, y, spans, 0, c.w);
                 continue;
@@ -404,11 +436,14 @@ void composeSpans(Canvas& c, SpansFor spansFor)
             const int first = memory->spanStart[size_t(y)];
             flippedColumns(memory->spanData.data() + first, memory->spanStart[size_t(y) + 1] - first, spans.data(),
                            int(spans.size()), s.flipped);
+            if (comparable && previous == memory && !s.flipped.empty())
+                s.addChange(y, s.flipped.front().x0, s.flipped.back().x1);
             for (const Span& part : s.flipped)
                 writeSpanRowPart(c, y, spans, part.x0, part.x1);
         }
     }
     s.nextSpanStart.push_back(int(s.nextSpanData.size()));
+    s.changeKnown = comparable && (previous != memory || known);
     if (memory) {
         std::swap(memory->spanData, s.nextSpanData);
         std::swap(memory->spanStart, s.nextSpanStart);
