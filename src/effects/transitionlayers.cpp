@@ -79,10 +79,9 @@ void buildSegments(Canvas& c, const Layer* layers, int count, int key)
 
 // The columns whose content differs between this frame's mapping of key and
 // the one the output holds from its last frame.
-void buildChangedColumns(Canvas& c, const Scratch::Memory& memory, int key)
+void buildChangedColumns(Canvas& c, const Scratch::Memory& memory, int key, std::vector<Span>& changed)
 {
     Scratch& s = c.scratch;
-    std::vector<Span>& changed = s.changedCols[key];
     changed.clear();
     const int* layerNow = s.segLayer[key].data();
     const int* sourceNow = s.segSource[key].data();
@@ -98,7 +97,6 @@ void buildChangedColumns(Canvas& c, const Scratch::Memory& memory, int key)
         if (x > start)
             changed.push_back({start, x});
     }
-    s.changedColsBuilt[key] = true;
 }
 
 void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
@@ -108,13 +106,23 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
         b = false;
     for (bool& b : s.changedColsBuilt)
         b = false;
+    for (bool& b : s.changedColsSincePreviousBuilt)
+        b = false;
     // What the output holds from its last frame of this transition, if known:
     // rows and columns that show the same as then are not written again.
+    if (s.memoryWritten) // a second pass in one frame: the record would not tell the whole frame
+        s.foreignWrite = true;
     Scratch::Memory* memory = s.memory;
-    bool known = memory && s.memoryValid && memory->count == count && memory->base == base
+    bool known = !s.memoryWritten && memory && s.memoryValid && memory->count == count && memory->base == base
                  && memory->rows.size() == size_t(3 * c.h);
     for (int l = 0; known && l < count; ++l)
         known = memory->sources[l] == layers[l].source;
+    // the frame drawn last, to tell where this one differs from it
+    const Scratch::Memory* previous = s.previous;
+    bool comparable = !s.memoryWritten && previous && previous->count == count && previous->base == base
+                      && previous->rows.size() == size_t(3 * c.h);
+    for (int l = 0; comparable && l < count; ++l)
+        comparable = previous->sources[l] == layers[l].source;
     if (memory)
         memory->rows.resize(size_t(3 * c.h));
 
@@ -136,19 +144,36 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
         }
         if (!s.segmentsBuilt[key])
             buildSegments(c, layers, count, key);
+        if (comparable) {
+            // read before this frame's record may overwrite it (the same memory)
+            const int* last = &previous->rows[size_t(3 * y)];
+            if (previous->keyUsed[key] && last[0] == key && last[1] == rowValue[0] && last[2] == rowValue[1]) {
+                if (!s.changedColsSincePreviousBuilt[key]) {
+                    buildChangedColumns(c, *previous, key, s.changedColsSincePrevious[key]);
+                    s.changedColsSincePreviousBuilt[key] = true;
+                }
+                const std::vector<Span>& moved = s.changedColsSincePrevious[key];
+                if (!moved.empty())
+                    s.addChange(y, moved.front().x0, moved.back().x1);
+            } else {
+                s.addChange(y, 0, c.w);
+            }
+        }
         const std::vector<Span>* changed = nullptr; // null: the whole row
         if (memory) {
             int* then = &memory->rows[size_t(3 * y)];
             if (known && memory->keyUsed[key] && then[0] == key && then[1] == rowValue[0] && then[2] == rowValue[1]) {
-                if (!s.changedColsBuilt[key])
-                    buildChangedColumns(c, *memory, key);
+                if (!s.changedColsBuilt[key]) {
+                    buildChangedColumns(c, *memory, key, s.changedCols[key]);
+                    s.changedColsBuilt[key] = true;
+                }
                 changed = &s.changedCols[key];
             }
             then[0] = key;
             then[1] = rowValue[0];
             then[2] = rowValue[1];
         }
-        Pixel* dst = c.outRow(y);
+        Pixel* dst = c.engineRow(y);
         // Scaled pictures repeat source rows: a gathered run that the row
         // above drew from the same source row is copied from there.
         const bool sameAsAbove = key == prevKey && s.segmentsGather[key];
@@ -175,7 +200,7 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
                     std::memcpy(d, from, size_t(n) * sizeof(Pixel));
                 }
             } else if (sameAsAbove && rowValue[seg.layer] == prevRows[seg.layer]) {
-                std::memcpy(d, c.outRow(y - 1) + a, size_t(n) * sizeof(Pixel));
+                std::memcpy(d, c.engineRow(y - 1) + a, size_t(n) * sizeof(Pixel));
             } else {
                 const int* cols = layer.cols + a;
                 if (shaded) {
@@ -206,7 +231,9 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
         prevRows[0] = rowValue[0];
         prevRows[1] = rowValue[1];
     }
+    s.changeKnown = comparable;
     if (memory) {
+        memory->spansKnown = false; // the span engine's record no longer holds
         memory->count = count;
         memory->base = base;
         for (int l = 0; l < count; ++l)

@@ -220,6 +220,7 @@ bool TransitionRenderer::begin(const QImage& from, const QImage& to, int code, c
 {
     m_from = QImage();
     m_to = QImage();
+    m_lastChange.reset();
     ++m_transition;
     m_code = (code >= 0 && code < TransitionTable::Count) ? code : TransitionTable::NoneCode;
     m_options = options;
@@ -253,6 +254,7 @@ QSize TransitionRenderer::size() const
 
 void TransitionRenderer::render(double t, QImage& out)
 {
+    m_lastChange.reset();
     if (!isReady()) {
         out = QImage();
         return;
@@ -273,6 +275,7 @@ void TransitionRenderer::render(double t, QImage& out)
     s.memory = nullptr;
     s.memoryValid = false;
     s.memoryWritten = false;
+    s.foreignWrite = false;
     for (int i = 0; i < 2; ++i) {
         Scratch::Memory& m = s.memories[i];
         if (held != 0 && m.image == held && m.transition == m_transition) {
@@ -285,6 +288,11 @@ void TransitionRenderer::render(double t, QImage& out)
         s.lastMemory ^= 1; // the other buffer keeps its memory
         s.memory = &s.memories[s.lastMemory];
     }
+    s.previous = nullptr;
+    if (s.lastDrawn >= 0 && s.memories[s.lastDrawn].image != 0 && s.memories[s.lastDrawn].transition == m_transition)
+        s.previous = &s.memories[s.lastDrawn];
+    s.changeKnown = false;
+    s.changeX0 = s.changeX1 = s.changeY0 = s.changeY1 = 0;
     Canvas canvas{m_from, m_to, out, m_from.width(), m_from.height(), m_options.grain,
                   m_options.background | 0xff000000U, m_options.seed, s};
     if (t <= 0) {
@@ -295,10 +303,17 @@ void TransitionRenderer::render(double t, QImage& out)
         const Effect& effect = effects()[size_t(m_code)];
         effect.function(canvas, t, effect.args);
     }
-    // only the layered engine records what it drew; after any other drawing nothing is known
-    s.memory->image = s.memoryWritten ? out.cacheKey() : 0;
+    // only the engines record what they drew; after any other drawing nothing is known
+    const bool recorded = s.memoryWritten && !s.foreignWrite;
+    s.memory->image = recorded ? out.cacheKey() : 0;
     s.memory->transition = m_transition;
+    m_lastChange.reset();
+    if (recorded && s.previous && s.changeKnown)
+        m_lastChange = s.changeX1 > s.changeX0 ? QRect(s.changeX0, s.changeY0, s.changeX1 - s.changeX0, s.changeY1 - s.changeY0)
+                                               : QRect(0, 0, 0, 0);
+    s.lastDrawn = recorded ? int(s.memory - s.memories) : -1;
     s.memory = nullptr;
+    s.previous = nullptr;
 }
 
 QImage TransitionRenderer::render(double t)

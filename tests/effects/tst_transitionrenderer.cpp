@@ -397,10 +397,21 @@ void TestTransitionRenderer::drawingAgainIntoItsOwnFramesGivesTheSameFrames()
     buffers[1].fill(Qt::green);
     const double instants[] = {0.01, 0.05, 0.1, 0.2, 0.21, 0.35, 0.5, 0.5, 0.45, 0.7, 0.9, 0.3, 0.99, 1.0, 0.6, 0.0, 0.8};
     int turn = 0;
+    QImage before; // the frame drawn last
+    int changesTold = 0;
     const auto check = [&](double t, QImage& buffer) {
         renderer.render(t, buffer);
         const QImage fresh = gd::renderTransitionFrame(code, renderer.fromFrame(), renderer.toFrame(), t, options());
         QVERIFY2(buffer == fresh, qPrintable(QStringLiteral("t = %1").arg(t)));
+        // what a window showing the frame before must take: every pixel that differs
+        if (const std::optional<QRect> change = renderer.lastChange(); change && !before.isNull()) {
+            ++changesTold;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    if (fresh.pixel(x, y) != before.pixel(x, y) && !change->contains(x, y))
+                        QFAIL(qPrintable(QStringLiteral("t = %1: (%2, %3) changed outside the change told").arg(t).arg(x).arg(y)));
+        }
+        before = fresh;
     };
     for (double t : instants) {
         check(t, buffers[turn]);
@@ -409,6 +420,12 @@ void TestTransitionRenderer::drawingAgainIntoItsOwnFramesGivesTheSameFrames()
     // one buffer drawn into again and again, as the window's own frame is
     for (double t : instants)
         check(t, buffers[0]);
+    // Whole-frame effects, dissolves (codes 9-11) and vertical pours (14, 17)
+    // write their rows themselves: their change is not told, the whole frame counts.
+    const QList<int> ownRows = {TransitionTable::NoneCode, TransitionTable::CutCode, TransitionTable::CutThroughBlackCode,
+                                TransitionTable::FadeThroughBlackCode, 9, 10, 11, 14, 17};
+    if (!ownRows.contains(code))
+        QVERIFY2(changesTold > 0, "the change is told for the effects drawn by the engines");
     // another writer: the renderer cannot know what the buffer holds now
     buffers[1].setPixel(W / 2, H / 2, qRgb(1, 2, 3));
     buffers[1].scanLine(3)[7] = 0x55;
