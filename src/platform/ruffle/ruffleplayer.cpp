@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -25,13 +24,6 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <optional>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcRuffle, "glimmerdeck.flash", QtWarningMsg)
@@ -56,36 +48,10 @@ constexpr int EmulatedFlashVersion = 32;
 // GUI thread is busy); larger ones the page reads itself.
 constexpr qint64 InlineMovieLimit = 16 * 1024 * 1024;
 
-// Whether the X server offers direct rendering (DRI2 or DRI3); nothing when
-// the program is not on X11. Without it (Xvfb, most VNC servers) OpenGL can
-// only be Mesa's software rasteriser.
-std::optional<bool> x11DirectRendering()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return std::nullopt;
-    for (const char* name : {"DRI3", "DRI2"}) {
-        const xcb_query_extension_cookie_t cookie = xcb_query_extension(connection, uint16_t(strlen(name)), name);
-        std::unique_ptr<xcb_query_extension_reply_t, decltype(&free)> reply(
-            xcb_query_extension_reply(connection, cookie, nullptr), &free);
-        if (reply && reply->present)
-            return true;
-    }
-    return false;
-}
-
 // Whether OpenGL here is a software rasteriser (or missing), as on a virtual
 // X server or a machine without a graphics driver.
 bool softwareOpenGL()
 {
-    // Known without a context where the X server cannot render directly:
-    // the probe would map the driver and LLVM (about 18 MB) for the rest
-    // of the run.
-    if (x11DirectRendering() == false) {
-        qCDebug(lcRuffle) << "no direct rendering on this X server";
-        return true;
-    }
     QOffscreenSurface surface;
     surface.create();
     QOpenGLContext context;
@@ -121,9 +87,11 @@ QByteArray lightEngineFlags(bool root)
 // plays, and glibc keeps freed blocks inside its arenas, resident, unless
 // they were mapped on their own (then they go back to the system at once).
 // From 32 kB on here instead of glibc's 128 kB-32 MB sliding threshold: the
-// renderer holds about 80 MB less while Ruffle plays. The helper processes
-// are started when the first profile is made; the setting is removed again
-// afterwards so that nothing else the program starts later inherits it.
+// renderer holds about 80 MB less while Ruffle plays. The zygotes, which
+// the renderers are forked from, are started when the first profile is
+// made; the setting is removed again afterwards so that nothing else the
+// program starts later inherits it. (As root, without zygotes, the renderer
+// starts later and keeps glibc's defaults.)
 class HelperAllocatorEnvironment {
 public:
     HelperAllocatorEnvironment()
