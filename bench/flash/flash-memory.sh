@@ -9,7 +9,7 @@
 # and at the end the growth after the first minute and the mean CPU use.
 #   bench/flash/flash-memory.sh [SECONDS]     (default 120; 1800 for a soak)
 # Environment: PROGRAM_FOLDER (default build/ProgramFolder), SIZE (default
-# 1920x1080), DISPLAY_NUMBER (default 58), INTERVAL (default 10 s between
+# 1920x1080), DISPLAY_NUMBER (default: the first free display), INTERVAL (default 10 s between
 # samples), SAVER_USER: run the installed saver as this user (from root; the
 # web engine's sandbox only runs for a normal user, as under XScreenSaver),
 # SCREENSHOT: a PNG path; the screen is saved there after 20 s and again
@@ -19,10 +19,28 @@ set -eu
 seconds=${1:-120}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 program=${PROGRAM_FOLDER:-$here/build/ProgramFolder}
-display=:${DISPLAY_NUMBER:-58}
 size=${SIZE:-1920x1080}
 interval=${INTERVAL:-10}
 [ -x "$program/glimmerdeck-tool" ] || { echo "no $program/glimmerdeck-tool: build first" >&2; exit 1; }
+
+# Starts Xvfb at SIZE: on display $DISPLAY_NUMBER when given, otherwise on
+# the first free one Xvfb finds itself (-displayfd), so that runs beside
+# other people's servers never take their displays. Sets xvfb and display.
+start_xvfb() {
+  if [ -n "${DISPLAY_NUMBER:-}" ]; then
+    display=:$DISPLAY_NUMBER
+    Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+    xvfb=$!
+    sleep 1
+  else
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+    xvfb=$!
+    tries=0
+    while [ ! -s "$work/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+    [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+    display=:$(head -n 1 "$work/display")
+  fi
+}
 
 # Every process below the saver's shell (not the shell itself).
 tree() {
@@ -70,9 +88,7 @@ as_user() {
 scr=$(as_user "$installer" --silent | tail -n 1)
 [ -x "$scr" ] || { echo "the installer printed no saver: $scr" >&2; exit 1; }
 
-Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
+start_xvfb
 (as_user env DISPLAY="$display" "$scr" /s >"$work/saver.log" 2>&1) &
 saver=$!
 
