@@ -82,44 +82,23 @@ QByteArray lightEngineFlags(bool root)
     return flags;
 }
 
-// While it is alive, processes started get glibc's allocator tuned for the
-// web engine's renderer: it allocates and frees large blocks as a movie
-// plays, and glibc keeps freed blocks inside its arenas, resident, unless
-// they were mapped on their own (then they go back to the system at once).
-// From 32 kB on here instead of glibc's 128 kB-32 MB sliding threshold: the
-// renderer holds about 80 MB less while Ruffle plays. The zygotes, which
-// the renderers are forked from, are started when the first profile is
-// made; the setting is removed again afterwards so that nothing else the
-// program starts later inherits it. (As root, without zygotes, the renderer
-// starts later and keeps glibc's defaults.)
-class HelperAllocatorEnvironment {
-public:
-    HelperAllocatorEnvironment()
-    {
-        for (Variable& v : m_variables) {
-            v.wasSet = qEnvironmentVariableIsSet(v.name);
-            if (!v.wasSet)
-                qputenv(v.name, v.value);
-        }
-    }
-    ~HelperAllocatorEnvironment()
-    {
-        for (const Variable& v : m_variables)
-            if (!v.wasSet)
-                qunsetenv(v.name);
-    }
-    HelperAllocatorEnvironment(const HelperAllocatorEnvironment&) = delete;
-    HelperAllocatorEnvironment& operator=(const HelperAllocatorEnvironment&) = delete;
-
-private:
-    struct Variable {
-        const char* name;
-        const char* value;
-        bool wasSet = false;
-    };
-    // A value the user set stays as it is.
-    Variable m_variables[2] = {{"MALLOC_MMAP_THRESHOLD_", "32768"}, {"MALLOC_TRIM_THRESHOLD_", "131072"}};
-};
+// glibc's allocator for the web engine's helper processes: the renderer
+// running Ruffle allocates and frees large blocks as a movie plays, and
+// glibc keeps freed blocks inside its arenas, resident, unless they were
+// mapped on their own, which then go back to the system at once. Mapping
+// every block from 32 kB on (glibc's threshold slides from 128 kB up to
+// 32 MB) keeps the renderer about 80 MB smaller while a movie plays. The
+// helpers read it when they start; set before the web engine starts any
+// thread (changing the environment later could race with their reads), it
+// stays for programs started later, which it only tunes. A value the user
+// set is kept.
+void tuneHelperAllocator()
+{
+    if (!qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_"))
+        qputenv("MALLOC_MMAP_THRESHOLD_", "32768");
+    if (!qEnvironmentVariableIsSet("MALLOC_TRIM_THRESHOLD_"))
+        qputenv("MALLOC_TRIM_THRESHOLD_", "131072");
+}
 
 // Lets the page read local files and its own scripts; nothing goes out.
 class OfflineInterceptor : public QWebEngineUrlRequestInterceptor {
@@ -159,7 +138,6 @@ protected:
 QWebEngineProfile* offlineProfile()
 {
     static QWebEngineProfile* profile = [] {
-        const HelperAllocatorEnvironment helperAllocator;
         auto* p = new QWebEngineProfile(); // no storage name: nothing is written to disk
         p->setUrlRequestInterceptor(new OfflineInterceptor(p));
         p->setHttpCacheType(QWebEngineProfile::NoCache);
@@ -374,6 +352,7 @@ public:
             qCInfo(lcRuffle) << "software OpenGL: the web view is composed in software";
             QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         }
+        tuneHelperAllocator();
         QtWebEngineCore::initialize();
     }
 
