@@ -12,6 +12,8 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+
 using namespace gd;
 
 class tst_SaverHostX11 : public QObject {
@@ -45,24 +47,37 @@ void tst_SaverHostX11::runSwitchMakesTheWindowFullScreen()
     QCOMPARE(window.cursor().shape(), Qt::BlankCursor);
 }
 
+static int foreignWindowCount()
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    return int(std::count_if(windows.begin(), windows.end(),
+                             [](const QWindow* window) { return window->type() == Qt::ForeignWindow; }));
+}
+
 void tst_SaverHostX11::previewEmbedsIntoTheGivenWindow()
 {
     QWindow host;
     host.resize(152, 112);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    TForm1 window({QStringLiteral("/p"), QString::number(host.winId())});
-    QVERIFY(window.keepsRunning());
-    QCOMPARE(window.runMode(), RunMode::Preview);
-    window.show();
-    QCOMPARE(window.geometry(), QRect(0, 0, 152, 112));
-    QVERIFY(window.windowHandle()->parent());
-    QCOMPARE(window.windowHandle()->parent()->winId(), host.winId());
-    QCOMPARE(window.cursor().shape(), Qt::BlankCursor);
+    const int foreignBefore = foreignWindowCount();
+    {
+        TForm1 window({QStringLiteral("/p"), QString::number(host.winId())});
+        QVERIFY(window.keepsRunning());
+        QCOMPARE(window.runMode(), RunMode::Preview);
+        window.show();
+        QCOMPARE(window.geometry(), QRect(0, 0, 152, 112));
+        QVERIFY(window.windowHandle()->parent());
+        QCOMPARE(window.windowHandle()->parent()->winId(), host.winId());
+        QCOMPARE(window.cursor().shape(), Qt::BlankCursor);
 
-    // The preview follows its host's size.
-    host.resize(200, 150);
-    QTRY_COMPARE(window.size(), QSize(200, 150));
+        // The preview follows its host's size.
+        host.resize(200, 150);
+        QTRY_COMPARE(window.size(), QSize(200, 150));
+    }
+    // What stood for the host's window went with the preview's window.
+    QCOMPARE(foreignWindowCount(), foreignBefore);
+    QVERIFY(host.isVisible());
 }
 
 void tst_SaverHostX11::previewOfAMissingWindowEndsTheProgram()
