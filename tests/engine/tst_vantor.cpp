@@ -203,12 +203,22 @@ void tst_Vantor::drawsInsideItsHostWindowAndEndsWithIt()
     engineProcess.setProcessEnvironment(environment);
     engineProcess.setWorkingDirectory(dir.path());
     engineProcess.start(engine(), {QStringLiteral("8")});
+    // A search can come back empty while other windows come and go: the
+    // first id found is kept.
     QDeadlineTimer deadline(kEngineStartMs);
-    while (startedWindow().isEmpty() && !deadline.hasExpired() && engineProcess.state() != QProcess::NotRunning)
-        QTest::qWait(50);
-    const QString scene = startedWindow();
-    QVERIFY(!scene.isEmpty());
-    QCOMPARE(windowSize(scene), windowSize(hostId));
+    QString scene;
+    while (scene.isEmpty() && !deadline.hasExpired() && engineProcess.state() != QProcess::NotRunning) {
+        scene = startedWindow().section('\n', 0, 0);
+        if (scene.isEmpty())
+            QTest::qWait(50);
+    }
+    QVERIFY2(!scene.isEmpty(), qPrintable(QStringLiteral("no scene inside window %1; the engine %2, its errors:\n%3")
+                                              .arg(hostId,
+                                                   engineProcess.state() == QProcess::NotRunning
+                                                       ? QStringLiteral("ended with %1").arg(engineProcess.exitCode())
+                                                       : QStringLiteral("runs"),
+                                                   QString::fromUtf8(engineProcess.readAllStandardError()))));
+    QTRY_COMPARE(windowSize(scene), windowSize(hostId));
 
     xdotool({"windowsize", hostId, "400", "300"});
     QTRY_COMPARE(windowSize(scene), QStringLiteral("400x300"));
