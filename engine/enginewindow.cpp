@@ -1,15 +1,13 @@
 #include "enginewindow.h"
 
+#include "platform/hostwindow.h"
 #include "project/enginecontract.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QScreen>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <ctime>
@@ -27,46 +25,6 @@ double processCpuSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
-
-xcb_connection_t* x11Connection()
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-// Follows the host window: the scene takes its size when it is resized, and
-// the engine ends when it is destroyed (Qt tells nothing of a foreign
-// parent's end, and the scene would be drawn into a dead window).
-class HostWindowFollower final : public QAbstractNativeEventFilter {
-public:
-    HostWindowFollower(QWindow* window, xcb_window_t host) : m_window(window), m_host(host) {}
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        auto* event = static_cast<xcb_generic_event_t*>(message);
-        switch (event->response_type & 0x7F) {
-        case XCB_CONFIGURE_NOTIFY: {
-            auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-            if (configure->window == m_host)
-                m_window->setGeometry(0, 0, configure->width, configure->height);
-            break;
-        }
-        case XCB_DESTROY_NOTIFY:
-            if (reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == m_host)
-                QCoreApplication::exit(0);
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    QWindow* m_window;
-    xcb_window_t m_host;
-};
 
 } // namespace
 
@@ -111,24 +69,18 @@ void EngineWindow::showOnScreen()
 
 bool EngineWindow::showInside(quint64 host)
 {
-    xcb_connection_t* connection = x11Connection();
-    if (!connection || host == 0 || host > 0xFFFFFFFFu)
+    const std::optional<QSize> size = HostWindowFollower::sizeOf(host);
+    if (!size)
         return false;
-    const auto id = xcb_window_t(host);
-    // QWindow::fromWinId reports 0 x 0, and an id that names no window
-    // makes OpenGL misbehave: ask the server first.
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &free);
-    if (!geometry)
-        return false;
-    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection);
+    // The scene takes the host's size when it is resized, and the engine
+    // ends when it is destroyed (it would draw into a dead window).
+    auto* follower = new HostWindowFollower(host, this);
+    connect(follower, &HostWindowFollower::resized, this, [this](QSize to) { setGeometry(QRect(QPoint(), to)); });
+    connect(follower, &HostWindowFollower::gone, this, [] { QCoreApplication::exit(0); });
     // A child window: no frame, no full-screen state, no place on top.
     setFlags(Qt::Widget | Qt::FramelessWindowHint);
     setParent(QWindow::fromWinId(WId(host)));
-    setGeometry(0, 0, geometry->width, geometry->height);
-    qApp->installNativeEventFilter(new HostWindowFollower(this, id));
+    setGeometry(QRect(QPoint(), *size));
     show();
     return true;
 }

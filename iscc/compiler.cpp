@@ -1,6 +1,7 @@
 #include "iscc/compiler.h"
 
 #include "base/linefile.h"
+#include "base/midisignature.h"
 #include "iscc/payload.h"
 #include "iscc/runtimepack.h"
 
@@ -309,21 +310,38 @@ CompileResult compile(const CompileOptions& options)
         if (!kindPack.isEmpty() && !options.saverProgram.isEmpty() && saver != files.end()
             && sameContent(saver->sourcePath, options.saverProgram)) {
             const RuntimeFrames frames = loadPack(options.runtimePacks + '/' + kindPack + QStringLiteral(".gdpack"));
-            // The sound font only plays MIDI music: a package without any
-            // goes without it.
-            const bool midi = std::any_of(files.begin(), files.end(), [](const SourceFile& f) {
-                const QString suffix = QFileInfo(f.target).suffix().toLower();
-                return suffix == QLatin1String("mid") || suffix == QLatin1String("midi") || suffix == QLatin1String("rmi");
-            });
             QList<PackFile> wanted;
             for (const PackFile& f : frames.files)
-                if (!carried.contains(dataPrefix + f.path) && (midi || !f.path.startsWith(QLatin1String("runtime/sf2/"))))
+                if (!carried.contains(dataPrefix + f.path))
                     wanted.append(f);
             log(QStringLiteral("   Adding the %1 runtime").arg(kindPack));
             copyFrames(writer, frames, wanted, dataPrefix, false, result);
             for (const PackFile& f : frames.files)
                 inRuntime.insert(f.path);
             result.runtimePack = kindPack;
+            // FluidSynth, what only it needs and the sound font play MIDI
+            // music and nothing else: a package without any goes without them.
+            // The saver tells MIDI by content, so this does too; its music
+            // lies directly in the DataFolder.
+            const bool midi = std::any_of(files.begin(), files.end(), [&](const SourceFile& f) {
+                if (!f.target.startsWith(dataPrefix) || f.target.indexOf('/', dataPrefix.size()) >= 0)
+                    return false;
+                QFile music(f.sourcePath);
+                return music.open(QIODevice::ReadOnly) && startsLikeMidi(music.read(4));
+            });
+            if (midi) {
+                const RuntimeFrames music = loadPack(options.runtimePacks + QStringLiteral("/") + MidiPackName
+                                                     + QStringLiteral(".gdpack"));
+                QList<PackFile> missing;
+                for (const PackFile& f : music.files)
+                    if (!carried.contains(dataPrefix + f.path) && !inRuntime.contains(f.path))
+                        missing.append(f);
+                log(QStringLiteral("   Adding the MIDI runtime"));
+                copyFrames(writer, music, missing, dataPrefix, false, result);
+                for (const PackFile& f : music.files)
+                    inRuntime.insert(f.path);
+                result.extraPacks << MidiPackName;
+            }
         }
         const RuntimeFrames setup = loadPack(options.runtimePacks + QStringLiteral("/setup.gdpack"));
         QList<PackFile> wanted;

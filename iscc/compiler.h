@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace gd::iscc {
@@ -31,6 +32,7 @@ struct CompileResult {
     qint64 bytesIn = 0;
     qint64 bytesOut = 0;
     QString runtimePack;     // the saver kind's pack that was added, if any
+    QStringList extraPacks;  // further packs added for what the package holds ("midi")
 };
 
 struct CompileOptions {
@@ -39,7 +41,8 @@ struct CompileOptions {
     QString outputDir;       // overrides OutputDir when not empty
     QString outputBaseName;  // overrides OutputBaseFilename when not empty
     // The bundled runtime: a folder of packs ("setup.gdpack" for the
-    // installer itself, one per saver kind) and the saver program the
+    // installer itself, one per saver kind, "midi.gdpack" for a package
+    // with MIDI music) and the saver program the
     // editor stages as TITLE.scr. A staged TITLE.scr that is this program
     // gets its kind's runtime into its DataFolder. Empty: no runtime.
     QString runtimePacks;

@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QtEndian>
+#include <utility>
 #include <zstd.h>
 
 namespace gd::iscc {
@@ -98,26 +99,47 @@ PayloadWriter::~PayloadWriter()
     ZSTD_freeCCtx(compressor(m_context));
 }
 
+bool looksCompressed(QByteArrayView sample)
+{
+    if (sample.size() < ProbeSize)
+        return false;
+    const QByteArrayView probe = sample.sliced((sample.size() - ProbeSize) / 2, ProbeSize);
+    QByteArray out(qsizetype(ZSTD_compressBound(size_t(probe.size()))), Qt::Uninitialized);
+    const size_t size = ZSTD_compress(out.data(), size_t(out.size()), probe.data(), size_t(probe.size()), 1);
+    return !ZSTD_isError(size) && qint64(size) * 100 >= qint64(probe.size()) * 97;
+}
+
 void PayloadWriter::addFile(const QString& path, QIODevice& source, qint64 size, bool executable)
 {
+    QByteArray input(BlockSize, Qt::Uninitialized);
+    qint64 got = source.read(input.data(), qMin<qint64>(BlockSize, size));
+    if (got < 0)
+        throw Failure(QStringLiteral("cannot read %1").arg(path));
+    // JPEG photos, MP3, video and Flash movies are compressed already: zstd
+    // gains a percent or two on them at five times the work of its fastest
+    // level, which stores what it cannot shrink. The first block tells.
+    const int level = looksCompressed(QByteArrayView(input.constData(), got)) ? ZstdCompressedDataLevel : m_level;
+
     ZSTD_CCtx* cctx = compressor(m_context);
     ZSTD_CCtx_reset(cctx, ZSTD_reset_session_and_parameters);
-    ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, m_level);
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, level);
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
     // One worker compresses while this thread reads and writes, as the zstd
     // command does; ignored by a library built without threads.
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_nbWorkers, 1);
     ZSTD_CCtx_setPledgedSrcSize(cctx, static_cast<unsigned long long>(size));
 
-    QByteArray input(BlockSize, Qt::Uninitialized);
     QByteArray output(qsizetype(ZSTD_CStreamOutSize()), Qt::Uninitialized);
     qint64 readTotal = 0;
     qint64 written = 0;
     bool last = false;
+    bool first = true;
     while (!last) {
-        const qint64 got = source.read(input.data(), qMin<qint64>(BlockSize, size - readTotal));
-        if (got < 0)
-            throw Failure(QStringLiteral("cannot read %1").arg(path));
+        if (!std::exchange(first, false)) {
+            got = source.read(input.data(), qMin<qint64>(BlockSize, size - readTotal));
+            if (got < 0)
+                throw Failure(QStringLiteral("cannot read %1").arg(path));
+        }
         readTotal += got;
         last = readTotal == size || got == 0;
         ZSTD_inBuffer in{input.constData(), size_t(got), 0};

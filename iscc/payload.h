@@ -66,8 +66,18 @@ struct PayloadInfo {
 constexpr QByteArrayView TrailerMagic = "GDSETUP1";
 constexpr qint64 TrailerSize = 32;
 constexpr qint64 MaxIndexSize = 16 * 1024 * 1024;
-// zstd's own default: as fast as a plain copy on photos, which do not compress.
+// zstd's own default level.
 constexpr int ZstdDefaultLevel = 3;
+// For data that is compressed already: zstd's fastest level, which stores
+// blocks it cannot shrink (still one frame with its checksum).
+constexpr int ZstdCompressedDataLevel = -1;
+// The slice of a file's first block that decides whether it is compressed.
+constexpr qint64 ProbeSize = 128 * 1024;
+
+// True when sample (a file's first block) holds at least ProbeSize bytes and
+// its middle ProbeSize bytes do not shrink by 3 % at zstd's level 1: JPEG,
+// MP3, compressed video, Flash movies and archives, not text, BMP or WAV.
+bool looksCompressed(QByteArrayView sample);
 
 // A title that can be a file name: not empty, no leading or trailing blank,
 // not "." or "..", no "/", "\" or control character, at most 100 characters.
@@ -80,7 +90,9 @@ class PayloadWriter {
 public:
     PayloadWriter(QIODevice& out, qint64 stubSize, int level);
     ~PayloadWriter();
-    // Compresses one file's content from source; progress gets bytes read.
+    // Compresses one file's content from source as one frame with its
+    // checksum, at the writer's level, or at ZstdCompressedDataLevel when
+    // its first block looksCompressed().
     void addFile(const QString& path, QIODevice& source, qint64 size, bool executable);
     // Copies one file already compressed as a single zstd frame with its
     // content size and checksum (the bundled runtime's packs). setup: an

@@ -27,6 +27,10 @@ struct PackFile {
 // Reads and checks a pack's index; throws Failure naming the file.
 QList<PackFile> readRuntimePack(QFile& pack);
 
+// The pack added to a saver whose package holds MIDI music: FluidSynth, the
+// libraries only it needs and the sound font, with runtime/needs-midi.txt.
+inline const QString MidiPackName = QStringLiteral("midi");
+
 // The pack of a saver kind ("1" to "4", the first line of "info2.dat"):
 // "slideshow", "3d", "flash" or "video"; empty for anything else.
 QString runtimePackName(const QString& kindDigit);

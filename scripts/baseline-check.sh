@@ -145,7 +145,10 @@ check_kind() { # root kind
   saver=$(as_user "$r" "/home/gdcheck/Check ${kind}_setup.exe" --silent) || fail "$kind: silent install"
   step "$kind installed: $saver"
   start=$(date +%s%N)
-  start_as_user "$r" "$saver" /s >"$out/$kind-saver.log" 2>&1 &
+  # The music log, with the seconds since the saver started, shows how long
+  # the MIDI tune played (the slide show's first track; the WAV file follows).
+  start_as_user "$r" env QT_LOGGING_RULES="glimmerdeck.music.debug=true" \
+    QT_MESSAGE_PATTERN="%{time process} %{message}" "$saver" /s >"$out/$kind-saver.log" 2>&1 &
   pid=$!
   shown=""
   for _ in $(seq 1 120); do
@@ -159,6 +162,19 @@ check_kind() { # root kind
   fi
   echo "   on screen within $(( ($(date +%s%N) - start) / 1000000 )) ms"
   sleep 2
+  if [ "$kind" = slideshow ]; then
+    # MIDI through the FluidSynth of the saver's own runtime: it is loaded
+    # from there, and the tune plays its 3.5 s before the next track starts
+    # (a track that cannot play is passed over at once).
+    for _ in $(seq 1 30); do grep -q "play 1" "$out/$kind-saver.log" && break; sleep 0.5; done
+    grep -q "/Check slideshow/runtime/lib/libfluidsynth" "/proc/$pid/maps" \
+      || fail "MIDI: the saver did not load the FluidSynth of its runtime (see $out/$kind-saver.log)"
+    played=$(awk '/play 0 .*tune.mid/ && a == "" {a = $1} /play 1 .*tone.wav/ && a != "" && b == "" {b = $1} END {if (a != "" && b != "") printf "%.1f", b - a}' \
+      "$out/$kind-saver.log")
+    [ -n "$played" ] && python3 -c "import sys; sys.exit(0 if $played >= 3 else 1)" \
+      || fail "MIDI: the tune did not play (${played:-no} s; see $out/$kind-saver.log)"
+    echo "   MIDI tune played for $played s through the bundled FluidSynth"
+  fi
   xdotool key x
   for _ in $(seq 1 40); do
     kill -0 "$pid" 2>/dev/null || break

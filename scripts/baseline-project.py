@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """Writes a three-photo project of one kind for scripts/baseline-check.sh.
 
-    baseline-project.py KIND MEDIA_FOLDER OUT.gld
+    baseline-project.py KIND MEDIA_FOLDER OUT.gld [--no-music]
 
 MEDIA_FOLDER holds photo1.jpg .. photo3.jpg, movie.swf and clip.avi; a
-short MIDI tune and a WAV file are written there for the slide show's music.
+short MIDI tune and a WAV file are written there for the slide show's music
+(none with --no-music).
 """
 import struct
 import subprocess
 import sys
 
-kind, media, out = sys.argv[1:]
+args = [a for a in sys.argv[1:] if a != "--no-music"]
+with_music = len(args) == len(sys.argv) - 1
+kind, media, out = args
 photos = [f"{media}/photo{i}.jpg" for i in (1, 2, 3)]
 
 
@@ -26,7 +29,7 @@ def midi(path):
 
 
 music = []
-if kind == "slideshow":
+if kind == "slideshow" and with_music:
     midi(f"{media}/tune.mid")
     subprocess.run(["sox", "-q", "-n", "-r", "22050", "-c", "1", "-b", "16", f"{media}/tone.wav",
                     "synth", "2", "pluck", "C4"], check=True)

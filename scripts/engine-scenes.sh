@@ -11,7 +11,8 @@
 # load changes during the run still compares like with like. cubestack's
 # frames are counted by bench/engine/swapcount.c, preloaded.
 # Environment: PROGRAM_FOLDER (default build/ProgramFolder), SIZE (default
-# 1280x1024 for screenshots, 1920x1080 for fps), DISPLAY_NUMBER (default 57),
+# 1280x1024 for screenshots, 1920x1080 for fps), DISPLAY_NUMBER (default: the
+# first free display),
 # SCENES (default "0 1 ... 16"), BASELINE_FOLDER (fps: a second program
 # folder, e.g. an older build, measured beside each scene as well),
 # CUBESTACK (default /usr/libexec/xscreensaver/cubestack; "none" skips it).
@@ -19,7 +20,6 @@ set -eu
 mode=${1:?"usage: $0 screenshots OUTPUT_DIR | fps [SECONDS]"}
 here=$(cd "$(dirname "$0")/.." && pwd)
 program=${PROGRAM_FOLDER:-$here/build/ProgramFolder}
-display=:${DISPLAY_NUMBER:-57}
 scenes=${SCENES:-"0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16"}
 case "$mode" in
   screenshots) out=${2:?"output folder"}; size=${SIZE:-1280x1024}; seconds=4; mkdir -p "$out" ;;
@@ -35,10 +35,27 @@ if [ "$mode" = fps ] && [ "$cubestack" != none ] && [ ! -x "$cubestack" ]; then
 fi
 
 work=$(mktemp -d)
-Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT INT TERM
-sleep 1
+xvfb=""
+trap '[ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT INT TERM
+# Starts Xvfb at SIZE: on display $DISPLAY_NUMBER when given, otherwise on
+# the first free one Xvfb finds itself (-displayfd), so that runs beside
+# other people's servers never take their displays. Sets xvfb and display.
+start_xvfb() {
+  if [ -n "${DISPLAY_NUMBER:-}" ]; then
+    display=:$DISPLAY_NUMBER
+    Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+    xvfb=$!
+    sleep 1
+  else
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+    xvfb=$!
+    tries=0
+    while [ ! -s "$work/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+    [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+    display=:$(head -n 1 "$work/display")
+  fi
+}
+start_xvfb
 
 ln -s "$program/Profiles" "$work/Profiles"
 ln -s "$program/textures" "$work/textures"

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Building a slide show of N photos of S MB: glimmerdeck-tool distribute
-# (staging copies, setup.iss, ISCC.exe with zstd) side by side with tar and
-# zstd at the compiler's level over the same files. The goal: the build takes
-# under 2x the time of tar.
+# (staging, setup.iss, ISCC.exe with zstd) side by side with tar and zstd at
+# the compiler's level over the same files. The goal: the build takes under
+# 2x the time of tar. Wall time, CPU time (user + system, children included)
+# and the load average are printed for both, since the machine may be shared.
 #
 #   bench/distribution/build_vs_tar.sh [PROGRAM_FOLDER] [N] [S]
 #
@@ -36,18 +37,17 @@ lines = [str(len(slides))] + slides + ["0", "TRUE", "600", "1500", "800", "8", "
 PY
 sync
 
-start=$(date +%s.%N)
-"$program_folder/glimmerdeck-tool" distribute "$work/show.gld" --title Bench --author Bench --out "$work/out" > /dev/null
-end=$(date +%s.%N)
-build=$(echo "$end - $start" | bc)
+/usr/bin/time -f "%e %U %S" -o "$work/time.build" \
+  "$program_folder/glimmerdeck-tool" distribute "$work/show.gld" --title Bench --author Bench --out "$work/out" > /dev/null
+load_build=$(cut -d' ' -f1-3 /proc/loadavg)
+read -r build build_user build_sys < "$work/time.build"
 
 sync
-start=$(date +%s.%N)
-tar -C "$work/photos" -I 'zstd -3 -T1 -q' -cf "$work/tar/photos.tar.zst" .
-end=$(date +%s.%N)
-tarred=$(echo "$end - $start" | bc)
+/usr/bin/time -f "%e %U %S" -o "$work/time.tar" tar -C "$work/photos" -I 'zstd -3 -T1 -q' -cf "$work/tar/photos.tar.zst" .
+load_tar=$(cut -d' ' -f1-3 /proc/loadavg)
+read -r tarred tar_user tar_sys < "$work/time.tar"
 
 echo "photos: $count x $megabytes MB"
-echo "distribute: ${build} s ($(stat -c %s "$work/out/Bench_setup.exe") bytes)"
-echo "tar + zstd -3: ${tarred} s ($(stat -c %s "$work/tar/photos.tar.zst") bytes)"
+echo "distribute: ${build} s, CPU $(echo "$build_user + $build_sys" | bc) s ($(stat -c %s "$work/out/Bench_setup.exe") bytes), load $load_build"
+echo "tar + zstd -3: ${tarred} s, CPU $(echo "$tar_user + $tar_sys" | bc) s ($(stat -c %s "$work/tar/photos.tar.zst") bytes), load $load_tar"
 echo "ratio: $(echo "scale=2; $build / $tarred" | bc)"

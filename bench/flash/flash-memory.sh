@@ -3,22 +3,44 @@
 # the proportional set size (PSS, from /proc/PID/smaps_rollup) summed over
 # the saver and every process below it (the web engine's), sampled while it
 # plays. Prints the processes once after 20 s, then one line per sample:
-#     SECONDS  TOTAL_PSS_MB  TOTAL_RSS_MB  PROCESSES  LOAD_AVERAGE
-# and at the end the growth after the first minute.
+#     SECONDS  TOTAL_PSS_MB  TOTAL_RSS_MB  PROCESSES  CPU_PERCENT  LOAD_AVERAGE
+# (CPU_PERCENT: processor time the processes used since the last sample, in
+# percent of one core: what playing costs, whatever else the machine runs)
+# and at the end the growth after the first minute and the mean CPU use.
 #   bench/flash/flash-memory.sh [SECONDS]     (default 120; 1800 for a soak)
 # Environment: PROGRAM_FOLDER (default build/ProgramFolder), SIZE (default
-# 1920x1080), DISPLAY_NUMBER (default 58), INTERVAL (default 10 s between
+# 1920x1080), DISPLAY_NUMBER (default: the first free display), INTERVAL (default 10 s between
 # samples), SAVER_USER: run the installed saver as this user (from root; the
-# web engine's sandbox only runs for a normal user, as under XScreenSaver).
+# web engine's sandbox only runs for a normal user, as under XScreenSaver),
+# SCREENSHOT: a PNG path; the screen is saved there after 20 s and again
+# (with -2 before .png) a second later, to see the movie play.
 # Run from the repository root after building the default preset.
 set -eu
 seconds=${1:-120}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 program=${PROGRAM_FOLDER:-$here/build/ProgramFolder}
-display=:${DISPLAY_NUMBER:-58}
 size=${SIZE:-1920x1080}
 interval=${INTERVAL:-10}
 [ -x "$program/glimmerdeck-tool" ] || { echo "no $program/glimmerdeck-tool: build first" >&2; exit 1; }
+
+# Starts Xvfb at SIZE: on display $DISPLAY_NUMBER when given, otherwise on
+# the first free one Xvfb finds itself (-displayfd), so that runs beside
+# other people's servers never take their displays. Sets xvfb and display.
+start_xvfb() {
+  if [ -n "${DISPLAY_NUMBER:-}" ]; then
+    display=:$DISPLAY_NUMBER
+    Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+    xvfb=$!
+    sleep 1
+  else
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+    xvfb=$!
+    tries=0
+    while [ ! -s "$work/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+    [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+    display=:$(head -n 1 "$work/display")
+  fi
+}
 
 # Every process below the saver's shell (not the shell itself).
 tree() {
@@ -66,9 +88,7 @@ as_user() {
 scr=$(as_user "$installer" --silent | tail -n 1)
 [ -x "$scr" ] || { echo "the installer printed no saver: $scr" >&2; exit 1; }
 
-Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
+start_xvfb
 (as_user env DISPLAY="$display" "$scr" /s >"$work/saver.log" 2>&1) &
 saver=$!
 
@@ -78,6 +98,18 @@ memory() {
   case "$(cat "/proc/$1/comm" 2>/dev/null)" in runuser|env) return ;; esac
   awk '/^Pss:/ {p = $2} /^Rss:/ {r = $2} END {if (p != "") print p, r}' "/proc/$1/smaps_rollup" 2>/dev/null || true
 }
+# Processor time in clock ticks used so far by the processes below the saver.
+ticks() {
+  t=0
+  for p in $(tree "$saver"); do
+    case "$(cat "/proc/$p/comm" 2>/dev/null)" in runuser|env) continue ;; esac
+    # Fields after the command name: utime and stime are the 12th and 13th.
+    set -- $(sed 's/.*) //' "/proc/$p/stat" 2>/dev/null) ""
+    [ $# -ge 13 ] && t=$((t + ${12} + ${13}))
+  done
+  echo "$t"
+}
+hz=$(getconf CLK_TCK)
 sample() {
   pss=0 rss=0 n=0
   for p in $(tree "$saver"); do
@@ -89,21 +121,33 @@ sample() {
 }
 
 sleep 20
+if [ -n "${SCREENSHOT:-}" ]; then
+  import -window root -display "$display" "$SCREENSHOT"
+  sleep 1
+  import -window root -display "$display" "${SCREENSHOT%.png}-2.png"
+fi
 echo "processes after 20 s (PSS kB, RSS kB, command):"
 for p in $(tree "$saver"); do
   set -- $(memory "$p")
   [ $# -eq 2 ] || continue
   echo "  $1 $2 $(tr '\0' ' ' < "/proc/$p/cmdline" | cut -c1-150)"
 done
-echo "seconds pss-MB rss-MB processes load"
+echo "seconds pss-MB rss-MB processes cpu-% load"
 start=$(date +%s)
 minute=""
 last=""
+firstTicks=$(ticks)
+lastTicks=$firstTicks
+lastNow=20
 while :; do
   now=$(($(date +%s) - start + 20))
   kill -0 "$saver" 2>/dev/null || { echo "the saver ended early" >&2; cat "$work/saver.log" >&2; exit 1; }
   line=$(sample)
-  echo "$now $line $(cut -d' ' -f1-3 /proc/loadavg)"
+  t=$(ticks)
+  cpu=$(awk -v d=$((t - lastTicks)) -v s=$((now - lastNow)) -v hz="$hz" 'BEGIN {printf "%.0f", (s > 0) ? 100 * d / hz / s : 0}')
+  lastTicks=$t
+  lastNow=$now
+  echo "$now $line $cpu $(cut -d' ' -f1-3 /proc/loadavg)"
   pss=${line%% *}
   [ -z "$minute" ] && [ "$now" -ge 60 ] && minute=$pss
   last=$pss
@@ -111,4 +155,6 @@ while :; do
   sleep "$interval"
 done
 [ -n "$minute" ] && echo "growth after the first minute: $((last - minute)) MB (from $minute to $last MB PSS)"
+awk -v d=$((lastTicks - firstTicks)) -v s=$((lastNow - 20)) -v hz="$hz" \
+  'BEGIN {if (s > 0) printf "processor time: %.0f %% of one core from 20 s on\n", 100 * d / hz / s}'
 exit 0

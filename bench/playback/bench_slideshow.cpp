@@ -13,7 +13,9 @@
 //       RUNS (5) rounds, the programs taking turns: the editor until its
 //       main window is mapped, "/s" until its first slide is on screen and
 //       "/c" until its settings box is mapped, against PEER (startup_peer,
-//       an empty Qt main window) until its window is mapped.
+//       an empty Qt main window) until its window is mapped. "/s" keeps its
+//       first slide decoded in its cache: the saver's first start (before
+//       the rounds) is given on a line of its own.
 #include "effects/effectsimage.h"
 #include "project/transitiontable.h"
 #include "imaging/jpegencoder.h"
@@ -26,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -149,6 +152,8 @@ QString makeInstalledShow(const QTemporaryDir& dir, const QString& program, int 
     QFile::remove(saver);
     QFile::copy(program, saver);
     QFile::setPermissions(saver, QFile::permissions(program));
+    // An installed saver finds its runtime in its DataFolder: the program's own.
+    QFile::link(QFileInfo(program).absolutePath() + "/runtime", data + "/runtime");
     return saver;
 }
 
@@ -234,10 +239,9 @@ double timeToMap(const QString& program, const QStringList& arguments, const QPr
 // "/s": from the start of the process until its first slide change starts
 // (the log line comes when the change is over, with its own length; the
 // first slide is shown at once, so that length is 0).
-double timeToFirstSlide(const QString& saver)
+double timeToFirstSlide(const QString& saver, QProcessEnvironment environment, int lingerMs = 0)
 {
     QProcess show;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_LOGGING_RULES", "glimmerdeck.playback.info=true");
     show.setProcessEnvironment(environment);
     show.setProcessChannelMode(QProcess::MergedChannels);
@@ -253,6 +257,8 @@ double timeToFirstSlide(const QString& saver)
                 firstSlide = double(clock.elapsed()) - match.captured(1).toDouble();
         }
     }
+    if (lingerMs > 0) // a saver runs on after its first slide: what it does meanwhile is done
+        show.waitForFinished(lingerMs);
     show.kill();
     show.waitForFinished();
     return firstSlide;
@@ -272,18 +278,26 @@ int startup(const QStringList& args)
     environment.insert("HOME", home.path());
     environment.insert("XDG_DATA_HOME", home.filePath("data"));
     environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    // The saver keeps its first slide decoded for the screen in the cache
+    // folder: its very first start decodes the photo, every later one not.
+    const double firstStartPeer = timeToMap(peer, {}, environment);
+    const double firstStart = timeToFirstSlide(saver, environment, 2000);
     QList<double> peers, editors, shows, settingsBoxes;
     for (int run = 0; run < runs; ++run) {
         peers << timeToMap(peer, {}, environment);
         editors << timeToMap(args.at(0), {}, environment);
-        shows << timeToFirstSlide(saver);
+        shows << timeToFirstSlide(saver, environment);
         settingsBoxes << timeToMap(saver, {"/c"}, environment);
     }
     const double p = median(peers), e = median(editors), s = median(shows), c = median(settingsBoxes);
     std::printf("median of %d runs: empty Qt main window mapped %.0f ms; editor mapped %.0f ms (%.1fx); "
                 "\"/s\" first slide %.0f ms (%.1fx); \"/c\" mapped %.0f ms (%.1fx)\n",
                 runs, p, e, e / p, s, s / p, c, c / p);
-    return p < 0 || e < 0 || s < 0 || c < 0 ? 1 : 0;
+    std::printf("the saver's first start (nothing cached): \"/s\" first slide %.0f ms, empty window %.0f ms before it "
+                "(%.1fx)\n",
+                firstStart, firstStartPeer, firstStart / firstStartPeer);
+    return p < 0 || e < 0 || s < 0 || c < 0 || firstStart < 0 ? 1 : 0;
 }
 
 } // namespace

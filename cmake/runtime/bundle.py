@@ -10,11 +10,14 @@ baseline into RUNTIME/lib (stripped of debug information, RUNPATH $ORIGIN),
 the plugins into RUNTIME/plugins, the data files where the configuration says,
 and writes one pack per kind of screensaver: every file of the kind's runtime
 as its own zstd frame, compressed once here so that building an installer only
-copies the frames (see iscc/runtimepack.h for the layout).
+copies the frames (see iscc/runtimepack.h for the layout). Parts that only
+some savers need (FluidSynth and the sound font, for MIDI music) get packs of
+their own ("extras"), which the compiler adds to a saver that uses them.
 
 Files are copied and compressed again only when their source changed.
 """
 
+import contextlib
 import json
 import os
 import shutil
@@ -90,6 +93,29 @@ def closure(objects, baseline, resolved_cache):
     return libs, uses
 
 
+def temporary_name(path):
+    """A name beside path that no other build running at the same time uses."""
+    fd, part = tempfile.mkstemp(dir=os.path.dirname(path), prefix=".part-" + os.path.basename(path) + ".")
+    os.close(fd)
+    return part
+
+
+@contextlib.contextmanager
+def replacing(path, mode, **options):
+    """A file open for writing under a temporary name, put in place of path
+    when the block ends without an error, else removed."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    part = temporary_name(path)
+    try:
+        with open(part, mode, **options) as f:
+            yield f
+        os.chmod(part, 0o644)
+        os.replace(part, path)
+    finally:
+        if os.path.exists(part):
+            os.unlink(part)
+
+
 def newer(source, dest):
     try:
         return os.stat(source).st_mtime_ns != os.stat(dest).st_mtime_ns or os.stat(source).st_size == 0
@@ -121,10 +147,14 @@ def compressed_frame(source, cache, level):
     key = os.path.join(cache, source.lstrip("/").replace("/", "%") + f".{st.st_size}.{st.st_mtime_ns}.{level}.zst")
     if not os.path.exists(key):
         os.makedirs(cache, exist_ok=True)
-        part = key + ".part"
-        subprocess.run(["zstd", "-q", "-f", "-T0", f"-{level}", "--long=27", "--check", source, "-o", part],
-                       check=True)
-        os.replace(part, key)
+        part = temporary_name(key)
+        try:
+            subprocess.run(["zstd", "-q", "-f", "-T0", f"-{level}", "--long=27", "--check", source, "-o", part],
+                           check=True)
+            os.replace(part, key)
+        finally:
+            if os.path.exists(part):
+                os.unlink(part)
     return key
 
 
@@ -142,16 +172,13 @@ def write_pack(path, entries, cache, level, used_frames):
         frames.append(frame)
         offset += size
     data = json.dumps({"format": 1, "files": index}, separators=(",", ":")).encode("utf-8")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    part = path + ".part"
-    with open(part, "wb") as out:
+    with replacing(path, "wb") as out:
         for frame in frames:
             with open(frame, "rb") as f:
                 shutil.copyfileobj(f, out, 1 << 20)
         out.write(data)
         out.write(struct.pack("<Q", len(data)))
         out.write(PACK_MAGIC)
-    os.replace(part, path)
 
 
 def write_text(path, text):
@@ -159,10 +186,8 @@ def write_text(path, text):
         with open(path, encoding="utf-8") as f:
             if f.read() == text:
                 return
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path + ".part", "w", encoding="utf-8") as f:
+    with replacing(path, "w", encoding="utf-8") as f:
         f.write(text)
-    os.replace(path + ".part", path)
 
 
 def main():
@@ -246,25 +271,41 @@ def main():
     setup_files = sorted([rel for rel, parts in parts_of.items() if "setup" in parts] + ["glimmerdeck-runtime.txt"])
     write_text(os.path.join(runtime, "setup-files.txt"), "".join(f + "\n" for f in setup_files))
 
+    def needs_text(parts):
+        needs = sorted(set().union(*(uses_of[p] for p in parts)))
+        return "".join(f"{soname}\t{baseline[soname]}\n" for soname in needs
+                       if baseline[soname] not in ("glibc", "C++ runtime"))
+
     used_frames = set()
     for kind, kind_parts in config["kinds"].items():
         kind_parts = set(kind_parts)
         rels = sorted(rel for rel, parts in parts_of.items() if parts & kind_parts)
-        needs = sorted(set().union(*(uses_of[p] for p in kind_parts)))
-        needs_text = "".join(f"{soname}\t{baseline[soname]}\n" for soname in needs
-                             if baseline[soname] not in ("glibc", "C++ runtime"))
         needs_file = os.path.join(config["cache"], "needs-" + kind + ".txt")
-        write_text(needs_file, needs_text)
+        write_text(needs_file, needs_text(kind_parts))
         entries = [("runtime/" + rel, os.path.join(runtime, rel)) for rel in rels]
         entries += [("runtime/needs.txt", needs_file),
                     ("runtime/setup-files.txt", os.path.join(runtime, "setup-files.txt")),
                     ("runtime/glimmerdeck-runtime.txt", os.path.join(runtime, "glimmerdeck-runtime.txt"))]
         write_pack(os.path.join(config["packs"], kind + ".gdpack"), entries,
                    os.path.join(cache, "frames"), level, used_frames)
-    # Frames of files that changed since are not needed any more.
+    # An extra pack holds everything its parts need, also what a kind's pack
+    # already has (the compiler adds only what the saver lacks), and the
+    # desktop libraries it uses as runtime/needs-NAME.txt, which the
+    # installer checks with needs.txt.
+    for extra, extra_parts in config.get("extras", {}).items():
+        extra_parts = set(extra_parts)
+        rels = sorted(rel for rel, parts in parts_of.items() if parts & extra_parts)
+        needs_file = os.path.join(config["cache"], "extra-needs-" + extra + ".txt")
+        write_text(needs_file, needs_text(extra_parts))
+        entries = [("runtime/" + rel, os.path.join(runtime, rel)) for rel in rels]
+        entries.append((f"runtime/needs-{extra}.txt", needs_file))
+        write_pack(os.path.join(config["packs"], extra + ".gdpack"), entries,
+                   os.path.join(cache, "frames"), level, used_frames)
+    # Frames of files that changed since are not needed any more (a frame
+    # another build is writing right now still has its temporary name).
     frames = os.path.join(cache, "frames")
     for name in os.listdir(frames):
-        if os.path.join(frames, name) not in used_frames:
+        if os.path.join(frames, name) not in used_frames and not name.startswith(".part-"):
             os.unlink(os.path.join(frames, name))
 
     all_needs = sorted(set().union(*uses_of.values()))

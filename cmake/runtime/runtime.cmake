@@ -1,6 +1,7 @@
 # The bundled runtime: ProgramFolder/runtime/ (the libraries beyond the
 # desktop baseline, Qt's plugins, the web engine's process and files, the
-# sound font) and one pack per saver kind in ProgramFolder/InnoSetup/runtime/,
+# sound font) and one pack per saver kind in ProgramFolder/InnoSetup/runtime/
+# (plus midi.gdpack for savers with MIDI music),
 # compressed here once per build so that ISCC.exe only copies them.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(PATCHELF_EXECUTABLE patchelf REQUIRED)
@@ -17,8 +18,12 @@ set(gd_qt_translations "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}")
 set(gd_sound_font "/usr/share/sounds/sf2/TimGM6mb.sf2")
 set(gd_runtime "${GD_PROGRAM_FOLDER}/runtime")
 
-# FluidSynth is opened when the first MIDI synthesiser is made, so no program
-# names it: the runtime carries it by its file name (libfluidsynth.so.N).
+# FluidSynth is opened when the first MIDI synthesiser is made, and Qt
+# Multimedia's part (libgdqtmedia.so) when the first sampled track or video
+# plays, so no program names them: the runtime carries them by file name.
+# FluidSynth, the libraries only it needs (sound file codecs, SDL, JACK, ...)
+# and the sound font travel in the extra pack "midi", which the compiler adds
+# to a saver with MIDI music only.
 file(REAL_PATH "${GD_FLUIDSYNTH_LIBRARY}" gd_fluidsynth_file)
 string(REGEX MATCH "libfluidsynth[.]so[.][0-9]+" gd_fluidsynth_soname "${gd_fluidsynth_file}")
 get_filename_component(gd_fluidsynth_dir "${gd_fluidsynth_file}" DIRECTORY)
@@ -40,9 +45,12 @@ file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/runtime-bundle.json" CONTENT "{
       \"plugins\": [${gd_common_plugins}, \"platforms/libqoffscreen.so\",
                     \"imageformats/libqico.so\", \"imageformats/libqjpeg.so\", \"imageformats/libqgif.so\",
                     \"multimedia/libgstreamermediaplugin.so\"],
+      \"libraries\": {\"$<TARGET_FILE_NAME:gdqtmedia>\": \"$<TARGET_FILE:gdqtmedia>\"},
+      \"data\": {\"lib/$<TARGET_FILE_NAME:glimmerdeck_program>\": \"$<TARGET_FILE:glimmerdeck_program>\"}
+    },
+    \"midi\": {
       \"libraries\": {\"${gd_fluidsynth_soname}\": \"${gd_fluidsynth_dir}/${gd_fluidsynth_soname}\"},
-      \"data\": {\"lib/$<TARGET_FILE_NAME:glimmerdeck_program>\": \"$<TARGET_FILE:glimmerdeck_program>\",
-               \"sf2/TimGM6mb.sf2\": \"${gd_sound_font}\"}
+      \"data\": {\"sf2/TimGM6mb.sf2\": \"${gd_sound_font}\"}
     },
     \"3d\": {\"programs\": [\"$<TARGET_FILE:vantor>\"]},
     \"flash\": {
@@ -65,7 +73,8 @@ file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/runtime-bundle.json" CONTENT "{
     \"flash\": [\"base\", \"flash\", \"setup\"],
     \"video\": [\"base\", \"setup\"],
     \"setup\": [\"setup\"]
-  }
+  },
+  \"extras\": {\"midi\": [\"midi\"]}
 }
 ")
 
@@ -73,5 +82,5 @@ add_custom_target(runtime ALL
   COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_LIST_DIR}/bundle.py" --config "${CMAKE_BINARY_DIR}/runtime-bundle.json"
   COMMENT "Assembling the bundled runtime"
   VERBATIM)
-add_dependencies(runtime glimmerdeck glimmerdeck_program vantor gdflashplayer installer_program installer_stub
+add_dependencies(runtime glimmerdeck glimmerdeck_program gdqtmedia vantor gdflashplayer installer_program installer_stub
   iscc_compiler glimmerdeck-tool)

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -159,6 +160,45 @@ std::optional<InstallRecord> readRecord(FolderTree& tree, const InstallFolders& 
     return bytes ? InstallRecord::parse(*bytes) : std::nullopt;
 }
 
+// The saver is checked as it will be once in place, before anything is:
+// the loader looks at a private folder of links that give each staged file
+// of the saver its final name, so libraries the payload carries (found
+// through the program's RUNPATH) are found as they will be, and none of an
+// earlier installation, which this one replaces, stands in for them. The
+// program library that the saver's first stage loads is checked too.
+void checkStagedSaver(const InstallFolders& folders, const QString& title, const QList<Staged>& staged)
+{
+    QTemporaryDir view(QDir::tempPath() + QStringLiteral("/glimmerdeck-check-XXXXXX"));
+    if (!view.isValid())
+        throw Failure(QStringLiteral("Cannot make a temporary folder in %1: %2").arg(QDir::tempPath(), view.errorString()));
+    const QString savers = folders.savers();
+    for (const Staged& s : staged) {
+        if (s.folder != savers && !s.folder.startsWith(savers + '/'))
+            continue;
+        const QString link = view.path() + '/' + s.relative();
+        if (!QDir().mkpath(QFileInfo(link).path())
+            || !QFile::link(folders.absolute(s.folder + '/' + temporaryName(s.name)), link))
+            throw Failure(QStringLiteral("Cannot write into the temporary folder %1.").arg(view.path()));
+    }
+    const auto refuse = [&title](const LibraryCheck& check) {
+        if (!check.missing.isEmpty())
+            throw Failure(QStringLiteral("%1.scr cannot start on this computer: these libraries are missing: %2. "
+                                         "Install them with your system's package manager, then run this installer again.")
+                              .arg(title, check.missing.join(QStringLiteral(", "))));
+    };
+    const LibraryCheck saver = checkLibraries(view.path() + '/' + savers + '/' + title + QStringLiteral(".scr"));
+    if (!saver.isProgram)
+        throw Failure(QStringLiteral("%1.scr is not a program that can run on this computer.").arg(title));
+    refuse(saver);
+    const QString program = view.path() + '/' + savers + '/' + title + '/' + QLatin1String(SaverProgramLibrary);
+    if (QFileInfo::exists(program)) {
+        const LibraryCheck library = checkLibraries(program, LibraryCheck::Kind::Library);
+        if (!library.isProgram)
+            throw Failure(QStringLiteral("%1.scr is not a program that can run on this computer.").arg(title));
+        refuse(library);
+    }
+}
+
 } // namespace
 
 InstallFolders InstallFolders::fromEnvironment()
@@ -284,13 +324,7 @@ QString install(const PayloadReader& reader, QIODevice& installerFile, const Ins
             done += file.size;
         }
 
-        const LibraryCheck check = checkLibraries(folders.absolute(temporaryName(saverRelative)));
-        if (!check.isProgram)
-            throw Failure(QStringLiteral("%1.scr is not a program that can run on this computer.").arg(title));
-        if (!check.missing.isEmpty())
-            throw Failure(QStringLiteral("%1.scr cannot start on this computer: these libraries are missing: %2. "
-                                         "Install them with your system's package manager, then run this installer again.")
-                              .arg(title, check.missing.join(QStringLiteral(", "))));
+        checkStagedSaver(folders, title, staged);
 
         // The uninstaller is this installer without its payload.
         const QString uninstallerRelative = folders.app(title) + '/' + UninstallerName;

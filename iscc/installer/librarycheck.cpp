@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <cstring>
 #include <dlfcn.h>
 #include <elf.h>
@@ -27,6 +28,7 @@ ElfFacts readElf(QIODevice& file, const QByteArray& start)
     facts.elfClass = start[EI_CLASS];
     facts.data = start[EI_DATA];
     facts.machine = header.e_machine;
+    facts.type = header.e_type;
     for (int i = 0; i < header.e_phnum; ++i) {
         ProgramHeader program;
         if (!file.seek(qint64(header.e_phoff) + qint64(i) * qint64(sizeof program))
@@ -73,12 +75,13 @@ ElfFacts readElf(QIODevice& file)
     return {};
 }
 
-LibraryCheck checkLibraries(const QString& path)
+LibraryCheck checkLibraries(const QString& path, LibraryCheck::Kind kind)
 {
     LibraryCheck check;
     const ElfFacts self = readElfFile(QStringLiteral("/proc/self/exe"));
     const ElfFacts program = readElfFile(path);
-    if (!program.valid || !self.valid || program.elfClass != self.elfClass || program.machine != self.machine)
+    const bool usable = kind == LibraryCheck::Kind::Program ? program.valid : program.type == ET_DYN;
+    if (!usable || !self.valid || program.elfClass != self.elfClass || program.machine != self.machine)
         return check;
     check.isProgram = true;
 
@@ -108,10 +111,15 @@ QStringList missingDesktopParts(const QByteArray& needs)
 {
     QStringList parts;
     QHash<QString, QStringList> missing;
+    QSet<QByteArray> asked;
     for (const QByteArray& line : needs.split('\n')) {
         const QList<QByteArray> fields = line.trimmed().split('\t');
         if (fields.size() != 2 || fields[0].isEmpty() || fields[0].contains('/'))
             continue;
+        // Several lists may name the same library: it is asked and named once.
+        if (asked.contains(fields[0]))
+            continue;
+        asked.insert(fields[0]);
         // Loading is the one faithful question: the loader's own search
         // (cache, configured folders) decides, as it will for the saver.
         void* handle = dlopen(fields[0].constData(), RTLD_LAZY | RTLD_LOCAL);

@@ -100,19 +100,24 @@ int runUninstall(const Options& options, QFile& self, const InstallFolders& fold
 }
 
 // The desktop parts the payload's runtime needs and this machine lacks,
-// found before anything is written.
+// found before anything is written: runtime/needs.txt of the saver's kind
+// and runtime/needs-NAME.txt of each extra pack (MIDI music) it carries.
 QStringList missingParts(const iscc::PayloadReader& reader)
 {
-    const QString needsPath = QStringLiteral("sys/") + reader.info().appName + QStringLiteral("/runtime/needs.txt");
+    const QString runtime = QStringLiteral("sys/") + reader.info().appName + QStringLiteral("/runtime/");
+    QByteArray needs;
     for (const iscc::PayloadFile& file : reader.info().files) {
-        if (file.path != needsPath || file.size > 1024 * 1024)
+        const QString name = file.path.startsWith(runtime) ? file.path.mid(runtime.size()) : QString();
+        const bool list = name == QLatin1String("needs.txt")
+            || (name.startsWith(QLatin1String("needs-")) && name.endsWith(QLatin1String(".txt")) && !name.contains('/'));
+        if (!list || file.size > 1024 * 1024)
             continue;
-        QBuffer needs;
-        needs.open(QIODevice::ReadWrite);
-        reader.extract(file, needs);
-        return missingDesktopParts(needs.data());
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        reader.extract(file, buffer);
+        needs += buffer.data() + '\n';
     }
-    return {};
+    return missingDesktopParts(needs);
 }
 
 int runInstall(const Options& options, QFile& self, const InstallFolders& folders)

@@ -3,6 +3,7 @@
 #include "app/runmode.h"
 #include "base/folders.h"
 #include "imaging/pictureformatregistry.h"
+#include "playback/displaypicturecache.h"
 #include "project/installedproject.h"
 #include "project/projectdocument.h"
 #include "project/projectfile.h"
@@ -33,7 +34,7 @@ std::optional<PendingSlide> startFirstSlideDecode(const QStringList& arguments, 
         return std::nullopt;
     pointMediaIntoDataFolder(document, folders.DataFolder);
     registerMainWindowFormats(PictureFormatRegistry::instance());
-    return SlideDecoder::startOnGlobalPool(document.Slides.first(), screen->size());
+    return SlideDecoder::startOnGlobalPool(document.Slides.first(), screen->size(), DisplayPictureCache());
 }
 
 } // namespace gd

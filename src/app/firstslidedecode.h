@@ -17,7 +17,9 @@ struct ExecutableFolders;
 // is decoded twice). Nothing when the program does not start as an installed
 // slide show or its files cannot be read: the usual start-up then reports
 // what is wrong. Registers the main window's picture formats first, since the
-// decode reads the registry on a worker thread.
+// decode reads the registry on a worker thread. The picture is kept in the
+// user's cache (DisplayPictureCache), so the next start takes it from there
+// instead of decoding the photo again.
 std::optional<PendingSlide> startFirstSlideDecode(const QStringList& arguments, const ExecutableFolders& folders);
 
 } // namespace gd

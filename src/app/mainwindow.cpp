@@ -3,7 +3,7 @@
 #include "app/application.h"
 #include "app/buttonpictures.h"
 #include "app/makeraddresses.h"
-#include "app/saversurfaces.h"
+#include "app/savershows.h"
 #include "app/settingsbox.h"
 #include "base/failure.h"
 #include "base/failureguard.h"
@@ -212,8 +212,8 @@ void TForm1::createComponents()
     setFixedSize(EditorClientSize);
 }
 
-// The installed slide show's surface: hidden in the editor, where it keeps
-// the picture a preview starts with.
+// The slide player's own surface, hidden: the editor's slide page loads
+// into it, and the player keeps its colour between shows.
 void TForm1::createSlidePanel(QWidget* client)
 {
     m_slidePanel = new QWidget(client);
@@ -416,21 +416,22 @@ void TForm1::prepareInstalledSaver()
         // its settings both exit rules count as on.
         m_saverValues.exitOnMouse = m_saverValues.exitOnKey = true;
         m_unconfiguredSaverWatch = std::make_unique<ShowEndWatch>(*this);
-        m_unconfiguredSaverWatch->start(showEndRules(SaverKind::SlideShow, saverHost(m_saverValues)),
-                                        [this](ShowEnd) { requestHostClose(this); });
+        const ShowEndRules rules = showEndRules(SaverKind::SlideShow, saverHost(m_saverValues));
+        m_unconfiguredSaverWatch->start(
+            rules, [this, rules](ShowEnd end) { endSaver(*this, rules, end); }, {}, hostWindowOf(this));
         return;
     }
-    if (const std::optional<SaverKind> kind = saverKindFromSettingsDigit(settings.Kind))
-        selectPage(editorPageOf(*kind));
+    // An unknown kind plays the slide show, the page the editor starts on.
+    const SaverKind kind = saverKindFromSettingsDigit(settings.Kind).value_or(SaverKind::SlideShow);
+    selectPage(editorPageOf(kind));
     if (m_runMode == RunMode::Preview)
         Application::setTitle(settings.Title);
     m_saverValues.exitOnMouse = settings.ExitOnMouse;
     m_saverValues.exitOnKey = settings.ExitOnKey;
     m_saverValues.musicEnabled = settings.MusicEnabled;
 
-    m_saverSurface = makeSaverSurface(activePage(), *this, *m_slidePanel, m_saverValues);
-    if (m_saverSurface)
-        m_saverSurface->prepare();
+    m_saverHost = std::make_unique<SaverShowHost>(*this, makeSaverShow(kind, *this), m_saverValues);
+    m_saverHost->prepare();
 }
 
 void TForm1::loadInstalledProject()
@@ -457,8 +458,8 @@ void TForm1::startInstalledSaver()
         m_saverMusic = std::make_unique<MusicPlaylistHost>(10, this);
         m_saverMusic->start(m_document.MusicFiles, m_document.RestartMusic);
     }
-    if (m_saverSurface)
-        m_saverSurface->start(m_document);
+    if (m_saverHost)
+        m_saverHost->start(m_document);
 }
 
 void TForm1::becomeSettingsBox()
@@ -650,8 +651,8 @@ void TForm1::changeEvent(QEvent* event)
         return;
     if (m_effectsList && m_effectsList->isVisible())
         m_effectsList->close();
-    if (m_saverSurface)
-        runGuarded("TForm1 activation", [this] { m_saverSurface->activate(); });
+    if (m_saverHost)
+        runGuarded("TForm1 activation", [this] { m_saverHost->activate(); });
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event)

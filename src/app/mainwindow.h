@@ -3,7 +3,7 @@
 #include "app/runmode.h"
 #include "base/folders.h"
 #include "platform/saverhost.h"
-#include "playback/saversurface.h"
+#include "playback/savershowhost.h"
 #include "playback/slidedecoder.h"
 #include "project/saverkind.h"
 #include "project/projectcommands.h"
@@ -84,8 +84,8 @@ public:
     SettingsBox* settingsBox() const { return m_settingsBox; }
     SlideShowPage* slideShowPage() const { return m_slideShowPage; }
 
-    // The main window's slide surface: the installed slide show plays on it,
-    // and a preview starts from its picture.
+    // The main window's hidden slide surface (the slide page loads into it);
+    // shows play on surfaces of their own.
     EffectsImage& slideSurface() const { return *m_slideSurface; }
     SlideShowPlayer& slideShowPlayer() const { return *m_player; }
     // Preview and Saver: what "info2.dat" said and how the saver was started.
@@ -173,7 +173,7 @@ private:
     std::unique_ptr<EditorMediaPlayer> m_editorMedia;
     TFormflash* m_flashPreview = nullptr;
     SaverRunValues m_saverValues;
-    std::unique_ptr<SaverSurface> m_saverSurface;
+    std::unique_ptr<SaverShowHost> m_saverHost;
     std::unique_ptr<ShowEndWatch> m_unconfiguredSaverWatch;
     std::unique_ptr<MusicPlaylistHost> m_saverMusic; // the running saver's music
     Tlistform* m_effectsList = nullptr;

@@ -14,6 +14,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLoggingCategory>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace gd {
 
@@ -28,6 +32,28 @@ constexpr int kShownOutputLines = 12;
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// A package file is only read, once, by the compiler: a hard link gives it
+// the bytes of a copy without writing them again (a slide show can hold a
+// gigabyte of photos). Another file system, or a link the system refuses,
+// gets a byte copy. Like the copy, a link never replaces a file already
+// there: false and *taken then, and the file stays.
+bool linkOrCopy(const QString& source, const QString& target, bool* taken, QString* error)
+{
+    *taken = false;
+    if (::linkat(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
+                 AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno == EEXIST) {
+        *taken = true;
+        return false;
+    }
+    QFile file(source);
+    if (file.copy(target))
+        return true;
+    *error = file.errorString();
+    return false;
 }
 
 // The folder must exist and take new files.
@@ -166,12 +192,14 @@ void PackageBuilder::stage(const ProjectDocument& document)
         // over. A copy that fails otherwise (a full disk) stops the build.
         if (!QFileInfo(copy.source).isFile() || QFileInfo::exists(copy.target))
             continue;
-        QFile source(copy.source);
-        if (!source.copy(copy.target)) {
+        QString error;
+        bool taken = false;
+        if (!linkOrCopy(copy.source, copy.target, &taken, &error)) {
+            if (taken)
+                continue;
             if (QFileInfo::exists(copy.target))
                 QFile::remove(copy.target);
-            throw Failure(QStringLiteral("Cannot copy %1 to %2: %3")
-                              .arg(native(copy.source), native(copy.target), source.errorString()));
+            throw Failure(QStringLiteral("Cannot copy %1 to %2: %3").arg(native(copy.source), native(copy.target), error));
         }
     }
     emit progressChanged(20);

@@ -2,8 +2,10 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -35,8 +37,10 @@ public:
     virtual QImage& image(int index) = 0;
 
     // Hands buffer index to the window system to show; returns at once. The
-    // buffer must not be written until waitUntilFree(index) returns.
-    virtual void present(int index) = 0;
+    // buffer must not be written until waitUntilFree(index) returns. With a
+    // rectangle, only that part is taken (the rest of the buffer equals what
+    // the window shows; an empty one: nothing changed).
+    virtual void present(int index, std::optional<QRect> changed = std::nullopt) = 0;
 
     // Blocks until the window system has read buffer index.
     virtual void waitUntilFree(int index) = 0;

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -80,12 +81,66 @@ struct TransitionRenderer::Scratch {
     std::vector<Segment> segments[4];
     bool segmentsBuilt[4] = {};
     bool segmentsGather[4] = {};
-    std::vector<int> segLayer;
-    std::vector<int> segSource;
+    std::vector<int> segLayer[4];  // per key: what each column shows this frame (layer, -1 the base)
+    std::vector<int> segSource[4]; // and from which source column (with the shade bit)
     std::vector<transition::Span> spans;
     std::vector<quint8> mask;
     std::vector<int> values;
     std::vector<double> reals;
+
+    // What an output frame holds from the layered engine, so that the next
+    // frame drawn into the same memory (the presenter's buffers take turns)
+    // writes only the pixels that change: a wipe its band, a cover the moving
+    // picture. Valid while the image is untouched since (its cache key counts
+    // every write access) and the transition is the same.
+    struct Memory {
+        qint64 image = 0; // the image's cache key after that frame; 0: nothing known
+        quint64 transition = 0;
+        int count = 0;
+        transition::Source sources[2] = {};
+        transition::Source base = {};
+        std::vector<int> rows;             // per row: key, row value of layer 0, of layer 1
+        std::vector<int> colLayer[4];      // per key used: what each column showed
+        std::vector<int> colSource[4];
+        bool keyUsed[4] = {};
+        // the span engine: per row the new picture's spans (rows y: spanStart[y]..spanStart[y + 1])
+        bool spansKnown = false;
+        std::vector<transition::Span> spanData;
+        std::vector<int> spanStart;
+    };
+    Memory memories[2];
+    int lastMemory = 0;
+    Memory* memory = nullptr; // of the frame being drawn
+    bool memoryValid = false; // it describes the output's content before this frame
+    bool memoryWritten = false;
+    bool foreignWrite = false; // a family wrote rows itself this frame
+    std::vector<transition::Span> changedCols[4]; // per key: columns whose content changed
+    bool changedColsBuilt[4] = {};
+    // The record of the frame drawn last (in whichever image), to tell where
+    // this frame differs from it: the part a presenter needs to show.
+    const Memory* previous = nullptr;
+    int lastDrawn = -1; // which memory holds it; -1: none
+    int changeX0 = 0, changeX1 = 0, changeY0 = 0, changeY1 = 0; // empty while x1 <= x0
+    bool changeKnown = false; // the engine compared this frame with the previous one
+    void addChange(int y, int x0, int x1)
+    {
+        if (x1 <= x0)
+            return;
+        if (changeX1 <= changeX0) {
+            changeX0 = x0, changeX1 = x1, changeY0 = y, changeY1 = y + 1;
+            return;
+        }
+        changeX0 = std::min(changeX0, x0);
+        changeX1 = std::max(changeX1, x1);
+        changeY0 = std::min(changeY0, y);
+        changeY1 = std::max(changeY1, y + 1);
+    }
+    std::vector<transition::Span> flippedSincePrevious;
+    std::vector<transition::Span> changedColsSincePrevious[4];
+    bool changedColsSincePreviousBuilt[4] = {};
+    std::vector<transition::Span> nextSpanData; // the span engine's record of this frame
+    std::vector<int> nextSpanStart;
+    std::vector<transition::Span> flipped;
 };
 
 namespace transition {
@@ -108,7 +163,15 @@ struct Canvas {
         const QImage& img = s == Source::New ? to : from;
         return reinterpret_cast<const Pixel*>(img.constScanLine(y));
     }
-    Pixel* outRow(int y) { return reinterpret_cast<Pixel*>(out.scanLine(y)); }
+    // A row to write. Writes by a family itself (not through an engine) make
+    // what the output held unknown for the next frame.
+    Pixel* outRow(int y)
+    {
+        scratch.foreignWrite = true;
+        return engineRow(y);
+    }
+    // A row to write, by an engine that records what it writes.
+    Pixel* engineRow(int y) { return reinterpret_cast<Pixel*>(out.scanLine(y)); }
 };
 
 struct Args {
@@ -274,20 +337,119 @@ inline void normalizeSpans(std::vector<Span>& spans, int w)
     spans.resize(k);
 }
 
+// Columns [a, b) of row y: the new frame inside spans, the old one elsewhere.
+inline void writeSpanRowPart(Canvas& c, int y, const std::vector<Span>& spans, int a, int b)
+{
+    Pixel* dst = c.engineRow(y);
+    const Pixel* oldRow = c.row(Source::Old, y);
+    const Pixel* newRow = c.row(Source::New, y);
+    int x = a;
+    for (const Span& s : spans) {
+        if (s.x1 <= x)
+            continue;
+        if (s.x0 >= b)
+            break;
+        const int from = std::max(s.x0, x);
+        if (from > x)
+            std::memcpy(dst + x, oldRow + x, size_t(from - x) * sizeof(Pixel));
+        const int to = std::min(s.x1, b);
+        std::memcpy(dst + from, newRow + from, size_t(to - from) * sizeof(Pixel));
+        x = to;
+    }
+    if (x < b)
+        std::memcpy(dst + x, oldRow + x, size_t(b - x) * sizeof(Pixel));
+}
+
+// The columns in exactly one of two sorted, disjoint span lists.
+inline void flippedColumns(const Span* a, int na, const Span* b, int nb, std::vector<Span>& out)
+{
+    out.clear();
+    // walk the boundaries of both lists; inside one list but not the other flips
+    int i = 0, j = 0;
+    bool inA = false, inB = false;
+    int start = -1;
+    while (i < 2 * na || j < 2 * nb) {
+        const int xa = i < 2 * na ? (i % 2 ? a[i / 2].x1 : a[i / 2].x0) : INT_MAX;
+        const int xb = j < 2 * nb ? (j % 2 ? b[j / 2].x1 : b[j / 2].x0) : INT_MAX;
+        const int x = std::min(xa, xb);
+        if (xa == x) {
+            inA = !inA;
+            ++i;
+        }
+        if (xb == x) {
+            inB = !inB;
+            ++j;
+        }
+        const bool differ = inA != inB;
+        if (differ && start < 0) {
+            start = x;
+        } else if (!differ && start >= 0) {
+            if (x > start) {
+                if (!out.empty() && out.back().x1 == start)
+                    out.back().x1 = x;
+                else
+                    out.push_back({start, x});
+            }
+            start = -1;
+        }
+    }
+}
+
 // spansFor(y, spans) fills the new frame's spans of row y and returns for how
-// many rows from y they hold.
+// many rows from y they hold. Into a frame whose spans it knows (the same
+// transition drew it and nobody wrote since) only the columns that change
+// sides are written.
 template <class SpansFor>
 void composeSpans(Canvas& c, SpansFor spansFor)
 {
-    std::vector<Span>& spans = c.scratch.spans;
+    Scratch& s = c.scratch;
+    std::vector<Span>& spans = s.spans;
+    if (s.memoryWritten) // a second pass in one frame: the record would not tell the whole frame
+        s.foreignWrite = true;
+    Scratch::Memory* memory = s.memory;
+    const bool known = !s.memoryWritten && memory && s.memoryValid && memory->spansKnown && memory->spanStart.size() == size_t(c.h + 1);
+    const Scratch::Memory* previous = s.previous;
+    const bool comparable = !s.memoryWritten && previous && previous->spansKnown
+                            && previous->spanStart.size() == size_t(c.h + 1);
+    s.nextSpanData.clear();
+    s.nextSpanStart.clear();
     int y = 0;
     while (y < c.h) {
         spans.clear();
         const int rows = std::max(1, spansFor(y, spans));
         normalizeSpans(spans, c.w);
         const int end = std::min(c.h, y + rows);
-        for (; y < end; ++y)
-            writeSpanRow(c, y, spans);
+        for (; y < end; ++y) {
+            s.nextSpanStart.push_back(int(s.nextSpanData.size()));
+            s.nextSpanData.insert(s.nextSpanData.end(), spans.begin(), spans.end());
+            if (comparable && previous != memory) {
+                const int first = previous->spanStart[size_t(y)];
+                flippedColumns(previous->spanData.data() + first, previous->spanStart[size_t(y) + 1] - first,
+                               spans.data(), int(spans.size()), s.flippedSincePrevious);
+                if (!s.flippedSincePrevious.empty())
+                    s.addChange(y, s.flippedSincePrevious.front().x0, s.flippedSincePrevious.back().x1);
+            }
+            if (!known) {
+                writeSpanRowPart(c, y, spans, 0, c.w);
+                continue;
+            }
+            const int first = memory->spanStart[size_t(y)];
+            flippedColumns(memory->spanData.data() + first, memory->spanStart[size_t(y) + 1] - first, spans.data(),
+                           int(spans.size()), s.flipped);
+            if (comparable && previous == memory && !s.flipped.empty())
+                s.addChange(y, s.flipped.front().x0, s.flipped.back().x1);
+            for (const Span& part : s.flipped)
+                writeSpanRowPart(c, y, spans, part.x0, part.x1);
+        }
+    }
+    s.nextSpanStart.push_back(int(s.nextSpanData.size()));
+    s.changeKnown = comparable && (previous != memory || known);
+    if (memory) {
+        std::swap(memory->spanData, s.nextSpanData);
+        std::swap(memory->spanStart, s.nextSpanStart);
+        memory->spansKnown = true;
+        memory->rows.clear(); // the layered engine's record no longer holds
+        s.memoryWritten = true;
     }
 }
 

@@ -19,8 +19,10 @@ void buildSegments(Canvas& c, const Layer* layers, int count, int key)
     auto& segs = s.segments[key];
     segs.clear();
     // what each column shows: layer (-1 base) and source column with shade bit
-    s.segLayer.resize(size_t(c.w));
-    s.segSource.resize(size_t(c.w));
+    std::vector<int>& segLayer = s.segLayer[key];
+    std::vector<int>& segSource = s.segSource[key];
+    segLayer.resize(size_t(c.w));
+    segSource.resize(size_t(c.w));
     for (int x = 0; x < c.w; ++x) {
         int layer = -1;
         int src = x;
@@ -31,27 +33,27 @@ void buildSegments(Canvas& c, const Layer* layers, int count, int key)
                 break;
             }
         }
-        s.segLayer[size_t(x)] = layer;
-        s.segSource[size_t(x)] = src;
+        segLayer[size_t(x)] = layer;
+        segSource[size_t(x)] = src;
     }
     // maximal contiguous pieces; short ones of one layer merge into gathers
     constexpr int ShortPiece = 8;
     bool gather = false;
     int x = 0;
     while (x < c.w) {
-        const int layer = s.segLayer[size_t(x)];
-        const int first = s.segSource[size_t(x)];
+        const int layer = segLayer[size_t(x)];
+        const int first = segSource[size_t(x)];
         int end = x + 1;
-        while (end < c.w && s.segLayer[size_t(end)] == layer && s.segSource[size_t(end)] == first + (end - x))
+        while (end < c.w && segLayer[size_t(end)] == layer && segSource[size_t(end)] == first + (end - x))
             ++end;
         const bool shaded = (first & ShadeBit) != 0;
         if (layer >= 0 && end - x < ShortPiece) {
             // extend a gather over further short pieces of the same layer and shade
             int g = end;
-            while (g < c.w && s.segLayer[size_t(g)] == layer && ((s.segSource[size_t(g)] & ShadeBit) != 0) == shaded) {
+            while (g < c.w && segLayer[size_t(g)] == layer && ((segSource[size_t(g)] & ShadeBit) != 0) == shaded) {
                 int run = g + 1;
-                while (run < c.w && s.segLayer[size_t(run)] == layer
-                       && s.segSource[size_t(run)] == s.segSource[size_t(g)] + (run - g))
+                while (run < c.w && segLayer[size_t(run)] == layer
+                       && segSource[size_t(run)] == segSource[size_t(g)] + (run - g))
                     ++run;
                 if (run - g >= ShortPiece)
                     break;
@@ -75,11 +77,55 @@ void buildSegments(Canvas& c, const Layer* layers, int count, int key)
 }
 
 
+// The columns whose content differs between this frame's mapping of key and
+// the one the output holds from its last frame.
+void buildChangedColumns(Canvas& c, const Scratch::Memory& memory, int key, std::vector<Span>& changed)
+{
+    Scratch& s = c.scratch;
+    changed.clear();
+    const int* layerNow = s.segLayer[key].data();
+    const int* sourceNow = s.segSource[key].data();
+    const int* layerThen = memory.colLayer[key].data();
+    const int* sourceThen = memory.colSource[key].data();
+    int x = 0;
+    while (x < c.w) {
+        while (x < c.w && layerNow[x] == layerThen[x] && sourceNow[x] == sourceThen[x])
+            ++x;
+        const int start = x;
+        while (x < c.w && (layerNow[x] != layerThen[x] || sourceNow[x] != sourceThen[x]))
+            ++x;
+        if (x > start)
+            changed.push_back({start, x});
+    }
+}
+
 void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
 {
     Scratch& s = c.scratch;
     for (bool& b : s.segmentsBuilt)
         b = false;
+    for (bool& b : s.changedColsBuilt)
+        b = false;
+    for (bool& b : s.changedColsSincePreviousBuilt)
+        b = false;
+    // What the output holds from its last frame of this transition, if known:
+    // rows and columns that show the same as then are not written again.
+    if (s.memoryWritten) // a second pass in one frame: the record would not tell the whole frame
+        s.foreignWrite = true;
+    Scratch::Memory* memory = s.memory;
+    bool known = !s.memoryWritten && memory && s.memoryValid && memory->count == count && memory->base == base
+                 && memory->rows.size() == size_t(3 * c.h);
+    for (int l = 0; known && l < count; ++l)
+        known = memory->sources[l] == layers[l].source;
+    // the frame drawn last, to tell where this one differs from it
+    const Scratch::Memory* previous = s.previous;
+    bool comparable = !s.memoryWritten && previous && previous->count == count && previous->base == base
+                      && previous->rows.size() == size_t(3 * c.h);
+    for (int l = 0; comparable && l < count; ++l)
+        comparable = previous->sources[l] == layers[l].source;
+    if (memory)
+        memory->rows.resize(size_t(3 * c.h));
+
     int prevKey = -1;
     int prevRows[2] = {-2, -2};
     for (int y = 0; y < c.h; ++y) {
@@ -98,45 +144,108 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
         }
         if (!s.segmentsBuilt[key])
             buildSegments(c, layers, count, key);
-        Pixel* dst = c.outRow(y);
+        if (comparable) {
+            // read before this frame's record may overwrite it (the same memory)
+            const int* last = &previous->rows[size_t(3 * y)];
+            if (previous->keyUsed[key] && last[0] == key && last[1] == rowValue[0] && last[2] == rowValue[1]) {
+                if (!s.changedColsSincePreviousBuilt[key]) {
+                    buildChangedColumns(c, *previous, key, s.changedColsSincePrevious[key]);
+                    s.changedColsSincePreviousBuilt[key] = true;
+                }
+                const std::vector<Span>& moved = s.changedColsSincePrevious[key];
+                if (!moved.empty())
+                    s.addChange(y, moved.front().x0, moved.back().x1);
+            } else {
+                s.addChange(y, 0, c.w);
+            }
+        }
+        const std::vector<Span>* changed = nullptr; // null: the whole row
+        if (memory) {
+            int* then = &memory->rows[size_t(3 * y)];
+            if (known && memory->keyUsed[key] && then[0] == key && then[1] == rowValue[0] && then[2] == rowValue[1]) {
+                if (!s.changedColsBuilt[key]) {
+                    buildChangedColumns(c, *memory, key, s.changedCols[key]);
+                    s.changedColsBuilt[key] = true;
+                }
+                changed = &s.changedCols[key];
+            }
+            then[0] = key;
+            then[1] = rowValue[0];
+            then[2] = rowValue[1];
+        }
+        Pixel* dst = c.engineRow(y);
         // Scaled pictures repeat source rows: a gathered run that the row
         // above drew from the same source row is copied from there.
         const bool sameAsAbove = key == prevKey && s.segmentsGather[key];
-        for (const Scratch::Segment& seg : s.segments[key]) {
-            Pixel* d = dst + seg.x0;
+        // columns [a, b) of one segment
+        const auto draw = [&](const Scratch::Segment& seg, int a, int b) {
+            Pixel* d = dst + a;
+            const int n = b - a;
             if (seg.layer < 0) {
                 if (base == Source::Background)
-                    fillPixels(d, seg.n, c.background);
+                    fillPixels(d, n, c.background);
                 else
-                    std::memcpy(d, c.row(base, y) + seg.x0, size_t(seg.n) * sizeof(Pixel));
-                continue;
+                    std::memcpy(d, c.row(base, y) + a, size_t(n) * sizeof(Pixel));
+                return;
             }
             const Layer& layer = layers[seg.layer];
             const Pixel* src = c.row(layer.source, rowSrc[seg.layer]);
             const bool shaded = seg.shaded || rowShade[seg.layer];
             if (seg.srcX0 >= 0) {
+                const Pixel* from = src + seg.srcX0 + (a - seg.x0);
                 if (shaded) {
-                    for (int i = 0; i < seg.n; ++i)
-                        d[i] = shade(src[seg.srcX0 + i]);
+                    for (int i = 0; i < n; ++i)
+                        d[i] = shade(from[i]);
                 } else {
-                    std::memcpy(d, src + seg.srcX0, size_t(seg.n) * sizeof(Pixel));
+                    std::memcpy(d, from, size_t(n) * sizeof(Pixel));
                 }
             } else if (sameAsAbove && rowValue[seg.layer] == prevRows[seg.layer]) {
-                std::memcpy(d, c.outRow(y - 1) + seg.x0, size_t(seg.n) * sizeof(Pixel));
+                std::memcpy(d, c.engineRow(y - 1) + a, size_t(n) * sizeof(Pixel));
             } else {
-                const int* cols = layer.cols + seg.x0;
+                const int* cols = layer.cols + a;
                 if (shaded) {
-                    for (int i = 0; i < seg.n; ++i)
+                    for (int i = 0; i < n; ++i)
                         d[i] = shade(src[cols[i] & IndexMask]);
                 } else {
-                    for (int i = 0; i < seg.n; ++i)
+                    for (int i = 0; i < n; ++i)
                         d[i] = src[cols[i] & IndexMask];
                 }
+            }
+        };
+        const std::vector<Scratch::Segment>& segments = s.segments[key];
+        if (!changed) {
+            for (const Scratch::Segment& seg : segments)
+                draw(seg, seg.x0, seg.x0 + seg.n);
+        } else {
+            // the changed columns, segment by segment (both lists run left to right)
+            size_t k = 0;
+            for (const Span& part : *changed) {
+                while (k < segments.size() && segments[k].x0 + segments[k].n <= part.x0)
+                    ++k;
+                for (size_t j = k; j < segments.size() && segments[j].x0 < part.x1; ++j)
+                    draw(segments[j], std::max(part.x0, segments[j].x0),
+                         std::min(part.x1, segments[j].x0 + segments[j].n));
             }
         }
         prevKey = key;
         prevRows[0] = rowValue[0];
         prevRows[1] = rowValue[1];
+    }
+    s.changeKnown = comparable;
+    if (memory) {
+        memory->spansKnown = false; // the span engine's record no longer holds
+        memory->count = count;
+        memory->base = base;
+        for (int l = 0; l < count; ++l)
+            memory->sources[l] = layers[l].source;
+        for (int key = 0; key < 4; ++key) {
+            memory->keyUsed[key] = s.segmentsBuilt[key];
+            if (s.segmentsBuilt[key]) {
+                memory->colLayer[key] = s.segLayer[key];
+                memory->colSource[key] = s.segSource[key];
+            }
+        }
+        s.memoryWritten = true;
     }
 }
 

@@ -220,6 +220,8 @@ bool TransitionRenderer::begin(const QImage& from, const QImage& to, int code, c
 {
     m_from = QImage();
     m_to = QImage();
+    m_lastChange.reset();
+    ++m_transition;
     m_code = (code >= 0 && code < TransitionTable::Count) ? code : TransitionTable::NoneCode;
     m_options = options;
     m_options.grain = std::clamp(options.grain, 1, MaxGrain);
@@ -252,6 +254,7 @@ QSize TransitionRenderer::size() const
 
 void TransitionRenderer::render(double t, QImage& out)
 {
+    m_lastChange.reset();
     if (!isReady()) {
         out = QImage();
         return;
@@ -264,20 +267,53 @@ void TransitionRenderer::render(double t, QImage& out)
         out = QImage(m_from.size(), QImage::Format_RGB32);
     if (out.isNull())
         return;
+    // what out holds, if this renderer knows it (a shared or reallocated image never matches)
+    const qint64 held = out.isDetached() ? out.cacheKey() : 0;
     // QImage shares data: writing must not touch a frame held elsewhere
     out.detach();
+    Scratch& s = *m_scratch;
+    s.memory = nullptr;
+    s.memoryValid = false;
+    s.memoryWritten = false;
+    s.foreignWrite = false;
+    for (int i = 0; i < 2; ++i) {
+        Scratch::Memory& m = s.memories[i];
+        if (held != 0 && m.image == held && m.transition == m_transition) {
+            s.memory = &m;
+            s.memoryValid = true;
+            s.lastMemory = i;
+        }
+    }
+    if (!s.memory) {
+        s.lastMemory ^= 1; // the other buffer keeps its memory
+        s.memory = &s.memories[s.lastMemory];
+    }
+    s.previous = nullptr;
+    if (s.lastDrawn >= 0 && s.memories[s.lastDrawn].image != 0 && s.memories[s.lastDrawn].transition == m_transition)
+        s.previous = &s.memories[s.lastDrawn];
+    s.changeKnown = false;
+    s.changeX0 = s.changeX1 = s.changeY0 = s.changeY1 = 0;
     Canvas canvas{m_from, m_to, out, m_from.width(), m_from.height(), m_options.grain,
-                  m_options.background | 0xff000000U, m_options.seed, *m_scratch};
+                  m_options.background | 0xff000000U, m_options.seed, s};
     if (t <= 0) {
         copyFrame(canvas, Source::Old);
-        return;
-    }
-    if (t >= 1) {
+    } else if (t >= 1) {
         copyFrame(canvas, Source::New);
-        return;
+    } else {
+        const Effect& effect = effects()[size_t(m_code)];
+        effect.function(canvas, t, effect.args);
     }
-    const Effect& effect = effects()[size_t(m_code)];
-    effect.function(canvas, t, effect.args);
+    // only the engines record what they drew; after any other drawing nothing is known
+    const bool recorded = s.memoryWritten && !s.foreignWrite;
+    s.memory->image = recorded ? out.cacheKey() : 0;
+    s.memory->transition = m_transition;
+    m_lastChange.reset();
+    if (recorded && s.previous && s.changeKnown)
+        m_lastChange = s.changeX1 > s.changeX0 ? QRect(s.changeX0, s.changeY0, s.changeX1 - s.changeX0, s.changeY1 - s.changeY0)
+                                               : QRect(0, 0, 0, 0);
+    s.lastDrawn = recorded ? int(s.memory - s.memories) : -1;
+    s.memory = nullptr;
+    s.previous = nullptr;
 }
 
 QImage TransitionRenderer::render(double t)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace gd {
@@ -39,9 +41,17 @@ public:
     bool begin(const QImage& from, const QImage& to, int code, const TransitionOptions& options = {});
 
     // Draws the frame at t (clamped to 0..1; NaN counts as 0) into out, which
-    // is reallocated only when its size or format differ.
+    // is reallocated only when its size or format differ. Drawing again into
+    // an image this renderer drew the transition's last-but-one or last frame
+    // into, untouched since, writes only what changed (the same pixels result).
     void render(double t, QImage& out);
     QImage render(double t);
+
+    // Where the frame drawn last differs from the one drawn before it (an
+    // empty rectangle: nowhere), when the renderer can tell; else nothing, and
+    // the whole frame counts as changed. What a window showing the frame
+    // before needs to take from this one.
+    std::optional<QRect> lastChange() const { return m_lastChange; }
 
     bool isReady() const;
     int code() const { return m_code; }
@@ -54,6 +64,8 @@ public:
 private:
     QImage m_from;
     QImage m_to;
+    quint64 m_transition = 0; // counts begin(): what an output frame holds belongs to one
+    std::optional<QRect> m_lastChange;
     int m_code = 130;
     TransitionOptions m_options;
     std::unique_ptr<Scratch> m_scratch; // reused by every frame; defined in the .cpp

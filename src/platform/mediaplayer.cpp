@@ -1,11 +1,14 @@
 #include "platform/mediaplayer.h"
 
 #include "platform/mediaplayer_fluidsynth.h"
-#include "platform/mediaplayer_qt.h"
+#include "platform/qtmedialibrary.h"
 #include "platform/mediastartup.h"
 #include "platform/midifile.h"
 
 #include <QFile>
+#include <QPalette>
+#include <QPointer>
+#include <QWidget>
 #include <QStringList>
 
 namespace gd {
@@ -17,6 +20,68 @@ bool isMidi(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && MidiFile::looksLikeMidi(file.read(4));
+}
+
+// Stands in for the Qt Multimedia player when its part cannot be opened:
+// every file fails to open with the reason, and a video shows black.
+class MissingMediaPlayer final : public MediaPlayer {
+public:
+    explicit MissingMediaPlayer(QString reason) : m_reason(std::move(reason)) {}
+    ~MissingMediaPlayer() override { delete m_display.data(); }
+
+    void setFileName(const QString& path) override { m_fileName = path; }
+    QString fileName() const override { return m_fileName; }
+    bool open() override
+    {
+        m_open = true;
+        return false;
+    }
+    void play() override {}
+    void stop() override {}
+    void close() override { m_open = false; }
+    Status status() const override { return m_open ? Status::Failed : Status::Closed; }
+    bool isPlaying() const override { return false; }
+    qint64 position() const override { return 0; }
+    qint64 length() const override { return 0; }
+    QString backendName() const override { return QString(); }
+    QString errorString() const override { return m_open ? m_reason : QString(); }
+    QWidget* displayWidget() override
+    {
+        if (!m_display) {
+            m_display = new QWidget;
+            QPalette black = m_display->palette();
+            black.setColor(QPalette::Window, Qt::black);
+            m_display->setPalette(black);
+            m_display->setAutoFillBackground(true);
+            m_display->setGeometry(m_rect);
+        }
+        return m_display.data();
+    }
+    void setDisplayRect(const QRect& rect) override
+    {
+        m_rect = rect;
+        if (m_display)
+            m_display->setGeometry(rect);
+    }
+    bool hasVideo() const override { return false; }
+    QSize videoSize() const override { return QSize(); }
+
+private:
+    QString m_reason;
+    QString m_fileName;
+    bool m_open = false;
+    QRect m_rect;
+    QPointer<QWidget> m_display;
+};
+
+// The Qt Multimedia player, from its part (opened here the first time).
+std::unique_ptr<MediaPlayer> createQtMediaPlayer()
+{
+    static const QtMediaHooks hooks{mediastartup::gstreamerReady, mediastartup::whenGStreamerReady};
+    QString error;
+    if (const QtMediaLibrary* library = qtMediaLibrary(&error))
+        return std::unique_ptr<MediaPlayer>(library->createPlayer(&hooks));
+    return std::make_unique<MissingMediaPlayer>(error);
 }
 
 // Chooses the backend per file at open(), so one player can play a list
@@ -36,7 +101,7 @@ public:
             m_active = m_midi.get();
         } else {
             if (!m_qt)
-                m_qt = std::make_unique<QtMediaPlayer>();
+                m_qt = createQtMediaPlayer();
             m_active = m_qt.get();
         }
         if (m_rect.isValid())
@@ -68,7 +133,7 @@ public:
     QWidget* displayWidget() override
     {
         if (!m_qt)
-            m_qt = std::make_unique<QtMediaPlayer>();
+            m_qt = createQtMediaPlayer();
         return m_qt->displayWidget();
     }
     void setDisplayRect(const QRect& rect) override
@@ -83,7 +148,7 @@ public:
 private:
     QString m_fileName;
     QRect m_rect;
-    std::unique_ptr<QtMediaPlayer> m_qt;
+    std::unique_ptr<MediaPlayer> m_qt;
     std::unique_ptr<FluidSynthMediaPlayer> m_midi;
     MediaPlayer* m_active = nullptr;
 };

@@ -1,7 +1,5 @@
 #include "platform/mediaplayer_qt.h"
 
-#include "platform/mediastartup.h"
-
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QMediaPlayer>
@@ -12,7 +10,7 @@
 
 namespace gd {
 
-QtMediaPlayer::QtMediaPlayer() = default;
+QtMediaPlayer::QtMediaPlayer(const QtMediaHooks& hooks) : m_hooks(hooks) {}
 
 QtMediaPlayer::~QtMediaPlayer()
 {
@@ -24,7 +22,6 @@ void QtMediaPlayer::createPlayer()
 {
     if (m_player)
         return;
-    mediastartup::chooseGStreamerBackend();
     m_player = std::make_unique<QMediaPlayer>();
     m_audio = new QAudioOutput(m_player.get());
     m_player->setAudioOutput(m_audio);
@@ -64,9 +61,9 @@ bool QtMediaPlayer::open()
     }
     m_openPath = info.absoluteFilePath();
     m_loading.start();
-    if (!mediastartup::gstreamerReady()) {
+    if (!m_hooks.backendReady()) {
         m_waitingForBackend = true;
-        mediastartup::whenGStreamerReady(&m_waitContext, [this] {
+        m_hooks.whenBackendReady(&m_waitContext, [this] {
             if (std::exchange(m_waitingForBackend, false)) // else closed or reopened meanwhile
                 startLoading();
         });
@@ -215,7 +212,6 @@ void QtMediaPlayer::watchSink(QVideoSink* sink)
 QWidget* QtMediaPlayer::displayWidget()
 {
     if (!m_video) {
-        mediastartup::chooseGStreamerBackend(); // the widget may be what starts Qt Multimedia
         m_video = new QVideoWidget;
         m_video->setAspectRatioMode(Qt::IgnoreAspectRatio);
         m_video->setAttribute(Qt::WA_DeleteOnClose, false);

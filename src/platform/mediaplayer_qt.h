@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/mediaplayer.h"
+#include "platform/qtmedialibrary.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -17,10 +18,11 @@ namespace gd {
 // GStreamer backend. Without a sound device the audio goes to a sink that
 // still keeps time, so a track ends after its own length. The first open in
 // a process stays Loading until the backend has started on a worker thread
-// (mediastartup.h); the Qt player is made then, on the GUI thread.
+// (mediastartup.h, reached through the hooks); the Qt player is made then, on
+// the GUI thread. Built into libgdqtmedia.so, not into the program.
 class QtMediaPlayer final : public MediaPlayer {
 public:
-    QtMediaPlayer();
+    explicit QtMediaPlayer(const QtMediaHooks& hooks);
     ~QtMediaPlayer() override;
 
     void setFileName(const QString& path) override { m_fileName = path; }
@@ -46,6 +48,7 @@ private:
     void onMediaStatus();
     void watchSink(QVideoSink* sink);
 
+    QtMediaHooks m_hooks;
     QString m_fileName;
     QString m_openPath; // what open() opened (fileName() may change meanwhile)
     QString m_error;

@@ -1,10 +1,9 @@
 #include "platform/mediastartup.h"
 
 #include "platform/mediaplayer_fluidsynth.h"
+#include "platform/qtmedialibrary.h"
 
-#include <QAudioOutput>
 #include <QCoreApplication>
-#include <QMediaPlayer>
 #include <QPointer>
 #include <QThread>
 
@@ -103,13 +102,11 @@ void startGStreamer()
         return;
     chooseGStreamerBackend();
     const bool queued = runOnWorker([] {
-        {
-            // Loads the multimedia backend, GStreamer's registry and the
-            // plugins of a player with its audio output.
-            QMediaPlayer player;
-            QAudioOutput audio;
-            player.setAudioOutput(&audio);
-        }
+        // Opens Qt Multimedia's part, then loads its backend, GStreamer's
+        // registry and the plugins of a player with its audio output. Without
+        // the part a player reports the failure when it opens a file.
+        if (const QtMediaLibrary* library = qtMediaLibrary())
+            library->startBackend();
         return std::function<void()>([] {
             State& s = state();
             s.gstreamer = State::Stage::Done;

@@ -1,5 +1,7 @@
 #include "platform/midifile.h"
 
+#include "base/midisignature.h"
+
 #include <algorithm>
 
 namespace gd {
@@ -35,7 +37,7 @@ bool readVarLen(const QByteArray& d, qsizetype& at, qsizetype end, quint32& valu
 
 bool MidiFile::looksLikeMidi(const QByteArray& head)
 {
-    return head.startsWith("MThd");
+    return startsLikeMidi(head);
 }
 
 MidiFile MidiFile::parse(const QByteArray& data)

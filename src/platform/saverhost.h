@@ -7,6 +7,8 @@ class QWidget;
 
 namespace gd {
 
+class HostWindowFollower;
+
 // What the screensaver host makes of the command line, independently of the
 // program's own RunMode: it looks at the argument count and at the second
 // character of the first argument, upper-cased.
@@ -35,6 +37,11 @@ quint64 parseWindowId(const QString& text);
 // does not exist). Contract: called once, on the GUI thread, after the
 // window's children exist; owns nothing.
 bool applyHostDecision(QWidget* window, const HostDecision& decision);
+
+// The foreign window that `window` was embedded into by applyHostDecision
+// ("/p ID", XScreenSaver's), followed for its size and its end; none when
+// the window is not embedded.
+HostWindowFollower* hostWindowOf(const QWidget* window);
 
 // The host's close request, used by the players' exit rules. The screen
 // locker owns passwords on this platform, so it is always granted: the cursor

@@ -2,6 +2,8 @@
 // foreign window for "/p ID" and XScreenSaver's XSCREENSAVER_WINDOW.
 #include "platform/saverhost.h"
 
+#include "platform/hostwindow.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -25,27 +27,6 @@ xcb_connection_t* x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-struct HostGeometry {
-    int width = 0;
-    int height = 0;
-};
-
-// QWindow::fromWinId reports 0 x 0 for a foreign window, and an id that names
-// no window makes the GL backends misbehave, so ask the server directly.
-std::optional<HostGeometry> foreignWindowGeometry(xcb_connection_t* connection, quint64 id)
-{
-    if (!connection || id == 0 || id > 0xFFFFFFFFu)
-        return std::nullopt;
-    xcb_generic_error_t* error = nullptr;
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> reply(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xcb_window_t(id)), &error),
-        &free);
-    free(error);
-    if (!reply)
-        return std::nullopt;
-    return HostGeometry{reply->width, reply->height};
-}
-
 // An event filter that serves one saver window: it is installed for as long
 // as the window's saver runs, and removed when the saver ends (the host
 // closes the window) or the window goes, so a process that starts several
@@ -67,42 +48,6 @@ public:
     }
 };
 
-// Follows the host window: our window takes its size when it is resized, and
-// the program ends when it is destroyed (Qt gets no event of its own for a
-// foreign parent's death and would paint a dead window for ever).
-class HostWindowWatcher : public SaverEventFilter {
-public:
-    HostWindowWatcher(QWidget* window, xcb_window_t host) : SaverEventFilter(window), m_window(window), m_host(host) {}
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        auto* event = static_cast<xcb_generic_event_t*>(message);
-        switch (event->response_type & 0x7F) {
-        case XCB_CONFIGURE_NOTIFY: {
-            auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-            if (configure->window == m_host && m_window)
-                m_window->setGeometry(0, 0, configure->width, configure->height);
-            break;
-        }
-        case XCB_DESTROY_NOTIFY: {
-            auto* destroy = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
-            if (destroy->window == m_host)
-                QCoreApplication::exit(0); // quit() is ignored once embedded
-            break;
-        }
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_window;
-    xcb_window_t m_host;
-};
-
 // The editor's fixed size does not apply to a saver's surface.
 void releaseFixedSize(QWidget* window)
 {
@@ -112,14 +57,15 @@ void releaseFixedSize(QWidget* window)
 
 bool embedInto(QWidget* window, quint64 hostId)
 {
-    xcb_connection_t* connection = x11Connection();
-    const auto geometry = foreignWindowGeometry(connection, hostId);
-    if (!geometry)
+    const std::optional<QSize> size = HostWindowFollower::sizeOf(hostId);
+    if (!size)
         return false;
-    const auto host = xcb_window_t(hostId);
-    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, host, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection);
+    // Our window takes the host's size when it is resized; its end is a
+    // rule of the saver's end-of-show watch (hostWindowOf).
+    auto* follower = new HostWindowFollower(hostId, window);
+    QObject::connect(follower, &HostWindowFollower::resized, window, [window](QSize to) {
+        window->setGeometry(QRect(QPoint(), to));
+    });
 
     releaseFixedSize(window);
     window->setWindowFlags(Qt::FramelessWindowHint);
@@ -136,9 +82,8 @@ bool embedInto(QWidget* window, quint64 hostId)
         delete hostWindow;
     });
     window->windowHandle()->setParent(hostWindow);
-    window->setGeometry(0, 0, geometry->width, geometry->height);
+    window->setGeometry(QRect(QPoint(), *size));
     window->setCursor(Qt::BlankCursor);
-    new HostWindowWatcher(window, host);
     return true;
 }
 
@@ -229,6 +174,11 @@ bool applyHostDecision(QWidget* window, const HostDecision& decision)
     }
     }
     return true;
+}
+
+HostWindowFollower* hostWindowOf(const QWidget* window)
+{
+    return window ? window->findChild<HostWindowFollower*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 bool requestHostClose(QWidget* window)

@@ -1,22 +1,20 @@
 #include "playback/fullscreenpreview.h"
 
 #include "base/failureguard.h"
-#include "playback/cursormovement.h"
+#include "platform/userdialogs.h"
 #include "project/projectdocument.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHideEvent>
-#include <QMouseEvent>
 #include <QScreen>
 
 namespace gd {
 
 FullScreenPreview::FullScreenPreview(const QString& objectName, int musicIntervalMs, const ShowEndRules& rules,
-                                     QWidget* parent)
-    : QWidget(parent), m_rules(rules), m_music(musicIntervalMs, this), m_endWatch(*this)
+                                     std::unique_ptr<Show> show, QWidget* parent)
+    : QWidget(parent), m_rules(rules), m_show(std::move(show)), m_music(musicIntervalMs, this), m_endWatch(*this)
 {
     setObjectName(objectName);
     setWindowTitle(QStringLiteral("Glimmerdeck"));
@@ -27,11 +25,25 @@ FullScreenPreview::FullScreenPreview(const QString& objectName, int musicInterva
     setPalette(black);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
-    m_tick.setInterval(TickIntervalMs);
-    connect(&m_tick, &QTimer::timeout, this, [this] { runGuarded("preview tick", [this] { watchTick(); }); });
+    m_tick.setInterval(Show::TickIntervalMs);
+    connect(&m_tick, &QTimer::timeout, this, [this] { runGuarded("preview tick", [this] { m_show->tick(); }); });
 }
 
 FullScreenPreview::~FullScreenPreview() = default;
+
+bool FullScreenPreview::prepareShow()
+{
+    if (!m_show)
+        return false;
+    ShowStage stage;
+    stage.surface = this;
+    QStringList refusal;
+    if (m_show->prepare(stage, &refusal))
+        return true;
+    if (!refusal.isEmpty())
+        UserDialogs::instance().warning(nullptr, refusal);
+    return false;
+}
 
 void FullScreenPreview::runPreview(const ProjectDocument& document)
 {
@@ -57,7 +69,7 @@ void FullScreenPreview::runPreview(const ProjectDocument& document)
     activateWindow();
     setFocus();
 
-    runGuarded("preview start", [&] { startShow(document); });
+    runGuarded("preview start", [&] { m_show->start(document); });
     if (!m_showing) // ended while it started
         return;
     m_endWatch.start(m_rules, [this](ShowEnd end) { showEnded(end); });
@@ -99,7 +111,7 @@ void FullScreenPreview::finishShow()
     m_showing = false;
     m_endWatch.stop();
     m_tick.stop();
-    runGuarded("preview stop", [this] { stopShow(); });
+    runGuarded("preview stop", [this] { m_show->stop(); });
     runGuarded("preview music stop", [this] { m_music.stop(); });
     if (m_modalLoop)
         m_modalLoop->quit();

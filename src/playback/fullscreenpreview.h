@@ -1,10 +1,13 @@
 #pragma once
 
 #include "playback/musicplaylist.h"
+#include "playback/show.h"
 #include "playback/showendwatch.h"
 
 #include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 class QEventLoop;
 
@@ -12,48 +15,40 @@ namespace gd {
 
 struct ProjectDocument;
 
-// The editor's full-screen preview of one kind (slide show, Flash movie,
-// video): a black borderless window on top of the whole screen, shown
-// modally with the project's music behind it until the end-of-show watch
-// ends it by the kind's rules (showEndRules). Here is what every kind does
-// alike; a kind starts and stops its own show through the hooks.
+// The editor's full-screen preview host: a black borderless window over
+// every monitor, on top, shown modally with the project's music behind the
+// kind's show (show.h) until the end-of-show watch ends it by the kind's
+// rules (showEndRules). The window itself is the show's stage.
 //
 // A show ends when the window is closed, hidden or iconified, by input or
-// from outside: the watch stops, the kind's show stops, the music stops and
+// from outside: the watch stops, the show stops, the music stops and
 // runPreview returns.
 // Contract: GUI thread; created once, shown again for every preview.
 class FullScreenPreview : public QWidget {
     Q_OBJECT
 public:
+    // objectName: the window's name; musicIntervalMs: the music's poll
+    // interval; rules: what ends the show. The show may be given later
+    // (setShow) when it needs what exists only after the window.
+    FullScreenPreview(const QString& objectName, int musicIntervalMs, const ShowEndRules& rules,
+                      std::unique_ptr<Show> show = {}, QWidget* parent = nullptr);
     ~FullScreenPreview() override;
 
     // Shows the preview modally; returns when it has closed. Does nothing
-    // while a preview shows already, or when the kind cannot show.
+    // while a preview shows already, or when the show cannot play (a
+    // warning says why, the first time).
     void runPreview(const ProjectDocument& document);
 
     bool isShowing() const { return m_showing; }
     MusicPlaylistHost& music() { return m_music; }
-
-    // The interval of the kind's per-tick work (watchTick).
-    static constexpr int TickIntervalMs = 20;
+    Show* kindShow() const { return m_show.get(); }
 
 protected:
-    // objectName: the window's name; musicIntervalMs: the music's poll
-    // interval; rules: what ends the show (showEndRules of the kind).
-    FullScreenPreview(const QString& objectName, int musicIntervalMs, const ShowEndRules& rules,
-                      QWidget* parent = nullptr);
-
+    void setShow(std::unique_ptr<Show> show) { m_show = std::move(show); }
     // Before the window shows: false when no show can run (nothing shows).
-    virtual bool prepareShow() { return true; }
-    // Where the window goes, given the primary screen's area.
-    virtual QRect showGeometry(const QRect& screen) const { return screen; }
-    // The window shows at its place: start the kind's show. The music starts
-    // after it.
-    virtual void startShow(const ProjectDocument& document) = 0;
-    // The kind's per-tick work while the show runs, every TickIntervalMs.
-    virtual void watchTick() {}
-    // The show ends: stop what the kind plays.
-    virtual void stopShow() = 0;
+    virtual bool prepareShow();
+    // Where the window goes, given the area of every monitor.
+    virtual QRect showGeometry(const QRect& screens) const { return screens; }
 
     void hideEvent(QHideEvent* event) override;
 
@@ -62,6 +57,7 @@ private:
     void finishShow();
 
     ShowEndRules m_rules;
+    std::unique_ptr<Show> m_show;
     MusicPlaylistHost m_music;
     ShowEndWatch m_endWatch;
     QTimer m_tick;

@@ -1,6 +1,7 @@
 #include "playback/showendwatch.h"
 
 #include "base/failureguard.h"
+#include "platform/hostwindow.h"
 #include "playback/cursormovement.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@ namespace gd {
 ShowEndRules showEndRules(SaverKind kind, ShowHost host, bool exitOnMouse, bool exitOnKey)
 {
     ShowEndRules rules;
+    rules.hostWindowGone = host != ShowHost::EditorPreview;
     if (host == ShowHost::SaverPreviewArea)
         return rules; // a host's preview area is looked at, not used
     if (kind == SaverKind::Scene3D) {
@@ -76,6 +78,8 @@ std::optional<ShowEnd> judgeShowEnd(const ShowEndRules& rules, WatchedPositions&
         if (!rules.windowHidden)
             return std::nullopt;
         return input.spontaneous ? ShowEnd::WindowIconified : ShowEnd::WindowHidden;
+    case Type::HostWindowGone:
+        return rules.hostWindowGone ? std::optional(ShowEnd::HostWindowGone) : std::nullopt;
     }
     return std::nullopt;
 }
@@ -100,12 +104,13 @@ ShowEndWatch::~ShowEndWatch()
 }
 
 void ShowEndWatch::start(const ShowEndRules& rules, std::function<void(ShowEnd)> onEnd,
-                         std::function<bool()> engineRunning)
+                         std::function<bool()> engineRunning, HostWindowFollower* hostWindow)
 {
     stop();
     m_rules = rules;
     m_onEnd = std::move(onEnd);
     m_engineRunning = std::move(engineRunning);
+    m_hostWindow = hostWindow;
     recordMousePosition();
     if (rules.movementStep && m_window) {
         m_window->setMouseTracking(true);
@@ -119,6 +124,13 @@ void ShowEndWatch::start(const ShowEndRules& rules, std::function<void(ShowEnd)>
         m_cursorPoll.start();
     if (rules.engineGone)
         m_enginePoll.start();
+    if (hostWindow) {
+        connect(hostWindow, &HostWindowFollower::gone, this, [this] {
+            runGuarded("show end watch", [this] { observe({WatchedInput::Type::HostWindowGone}); });
+        });
+        if (hostWindow->isGone()) // gone before the show started
+            observe({WatchedInput::Type::HostWindowGone});
+    }
 }
 
 void ShowEndWatch::stop()
@@ -128,6 +140,8 @@ void ShowEndWatch::stop()
     m_watching = false;
     m_cursorPoll.stop();
     m_enginePoll.stop();
+    if (m_hostWindow)
+        disconnect(m_hostWindow, nullptr, this, nullptr);
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
 }

@@ -14,6 +14,8 @@ class QWidget;
 
 namespace gd {
 
+class HostWindowFollower;
+
 // Who plays a show: the editor's full-screen preview, the installed saver
 // ("/s", also inside XScreenSaver's window), or the saver inside a host's
 // preview area ("/p"), where input is never acted on.
@@ -33,6 +35,9 @@ struct ShowEndRules {
     std::optional<int> distanceFromStart;
     bool engineGone = false;   // the 3D engine, polled every EnginePollMs, has ended
     bool windowHidden = false; // the window was hidden or iconified
+    // The foreign window the saver draws inside ("/p ID", XScreenSaver's) was
+    // destroyed: nobody sees the show any more, and the program ends.
+    bool hostWindowGone = false;
     // A mouse movement closes the window at once; otherwise every input goes
     // through the host's close request.
     bool movementClosesDirectly = false;
@@ -50,11 +55,11 @@ inline constexpr int FlashCursorDistance = 15; // from the start position
 ShowEndRules showEndRules(SaverKind kind, ShowHost host, bool exitOnMouse = true, bool exitOnKey = true);
 
 // Why a show ended.
-enum class ShowEnd { Key, MouseButton, Movement, CursorAway, EngineGone, WindowHidden, WindowIconified };
+enum class ShowEnd { Key, MouseButton, Movement, CursorAway, EngineGone, WindowHidden, WindowIconified, HostWindowGone };
 
 // One observation of the watch, for the decision below.
 struct WatchedInput {
-    enum class Type { Key, MouseButton, MouseMove, CursorPoll, EnginePoll, Hide } type = Type::Key;
+    enum class Type { Key, MouseButton, MouseMove, CursorPoll, EnginePoll, Hide, HostWindowGone } type = Type::Key;
     QPoint position = {};      // MouseMove: reported global position; CursorPoll: the cursor
     bool engineRunning = true; // EnginePoll
     bool spontaneous = false;  // Hide: by the window system (iconified)
@@ -73,8 +78,8 @@ std::optional<ShowEnd> judgeShowEnd(const ShowEndRules& rules, WatchedPositions&
 
 // The end-of-show watch of every host: keys anywhere in the program (a
 // movie's view takes the keyboard), buttons and movements over the window or
-// any widget inside it, the polled cursor, the engine and the window's hiding,
-// each by its rule. Calls onEnd once when a rule ends the show, and stops.
+// any widget inside it, the polled cursor, the engine, the window's hiding
+// and the end of the foreign window the show draws inside, each by its rule. Calls onEnd once when a rule ends the show, and stops.
 // Contract: GUI thread; the window outlives the watch or the watch notices.
 class ShowEndWatch : public QObject {
     Q_OBJECT
@@ -86,9 +91,10 @@ public:
     ~ShowEndWatch() override;
 
     // Starts watching: the cursor's position now is where the mouse rules
-    // measure from. engineRunning answers the engine-gone rule.
+    // measure from. engineRunning answers the engine-gone rule; hostWindow
+    // (none when the show has its own window) the host-window-gone rule.
     void start(const ShowEndRules& rules, std::function<void(ShowEnd)> onEnd,
-               std::function<bool()> engineRunning = {});
+               std::function<bool()> engineRunning = {}, HostWindowFollower* hostWindow = nullptr);
     void stop();
     bool isWatching() const { return m_watching; }
 
@@ -108,6 +114,7 @@ private:
     WatchedPositions m_positions;
     std::function<void(ShowEnd)> m_onEnd;
     std::function<bool()> m_engineRunning;
+    QPointer<HostWindowFollower> m_hostWindow;
     QTimer m_cursorPoll;
     QTimer m_enginePoll;
     bool m_watching = false;

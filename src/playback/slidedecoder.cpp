@@ -2,6 +2,7 @@
 
 #include "base/failure.h"
 #include "imaging/pictureformatregistry.h"
+#include "playback/displaypicturecache.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -30,9 +31,21 @@ QImage SlideDecoder::decode(const QString& path, QSize target)
     }
 }
 
-PendingSlide SlideDecoder::startOnGlobalPool(const QString& path, QSize target)
+PendingSlide SlideDecoder::startOnGlobalPool(const QString& path, QSize target,
+                                             const std::optional<DisplayPictureCache>& cache)
 {
-    return {path, target, QtConcurrent::run(QThreadPool::globalInstance(), &SlideDecoder::decode, path, target)};
+    if (!cache)
+        return {path, target, QtConcurrent::run(QThreadPool::globalInstance(), &SlideDecoder::decode, path, target)};
+    return {path, target, QtConcurrent::run(QThreadPool::globalInstance(), [path, target, cache = *cache] {
+                if (QImage kept = cache.load(path, target); !kept.isNull())
+                    return kept;
+                QImage picture = decode(path, target);
+                // written beside, so the picture is shown without waiting for the write
+                if (!picture.isNull())
+                    QThreadPool::globalInstance()->start(
+                        [cache, path, target, picture] { cache.store(path, target, picture); });
+                return picture;
+            })};
 }
 
 void SlideDecoder::prefetch(const QString& path, QSize target)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "playback/displaypicturecache.h"
+
 #include <QFuture>
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
+
+#include <optional>
 
 namespace gd {
 
@@ -27,8 +31,10 @@ public:
 
     // Starts decoding `path` for `target` on Qt's global thread pool, for a
     // decoder that does not exist yet (see adopt()). The picture formats must
-    // be registered before.
-    static PendingSlide startOnGlobalPool(const QString& path, QSize target);
+    // be registered before. With a cache, its entry is taken instead when
+    // there is one, and a picture decoded is kept there afterwards.
+    static PendingSlide startOnGlobalPool(const QString& path, QSize target,
+                                          const std::optional<DisplayPictureCache>& cache = std::nullopt);
 
     // Starts decoding `path` for a surface of `target` pixels, dropping any
     // other picture decoded ahead.

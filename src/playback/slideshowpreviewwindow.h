@@ -7,15 +7,15 @@
 namespace gd {
 
 class EffectsImage;
+class SlideShow;
 class SlideShowPlayer;
 
-// The editor's full-screen slide show preview: a borderless black window a
-// little larger than the screens whose content is one slide surface per
-// monitor. It hands its surfaces to the slide show, which draws the changes
-// into them; any key, any mouse button or a mouse movement of more than 2
-// pixels ends it. It starts on the picture the editor shows (the first slide
-// when it shows none), decoded for the monitor, not taken from the editor's
-// small hidden surface.
+// The editor's full-screen slide show preview: the preview host, a little
+// larger than the screens, over the slide show (one surface per monitor).
+// Any key, any mouse button or a mouse movement of more than 2 pixels ends
+// it. It starts on the picture the editor shows (the first slide when it
+// shows none), decoded for the monitor, not taken from the editor's small
+// hidden surface.
 class TForm2 : public FullScreenPreview {
     Q_OBJECT
 public:
@@ -29,27 +29,20 @@ public:
                 std::function<QString()> editorPicture = {});
 
     // The surface of the primary monitor; surfaces(): one per monitor.
-    EffectsImage& surface() const { return *m_surface; }
+    EffectsImage& surface() const { return *surfaces().first(); }
     QList<EffectsImage*> surfaces() const;
 
     // Movement beyond this many pixels along either axis ends the preview.
     static constexpr int MouseTolerance = SlideMovementStep;
 
 protected:
-    // The slide timer starts before the window shows.
+    // The slide timer (the editor's, stopped while it edits) starts before the window shows.
     bool prepareShow() override;
-    QRect showGeometry(const QRect& screen) const override;
-    void startShow(const ProjectDocument& document) override;
-    void stopShow() override;
+    QRect showGeometry(const QRect& screens) const override;
 
 private:
-    void placeSurfaces();
-
-    EffectsImage* m_surface = nullptr;
-    QList<EffectsImage*> m_otherSurfaces; // the other monitors'
     SlideShowPlayer* m_player = nullptr;
-    EffectsImage* m_mainSurface = nullptr;
-    std::function<QString()> m_editorPicture;
+    SlideShow* m_slideShow = nullptr;
 };
 
 } // namespace gd

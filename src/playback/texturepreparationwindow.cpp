@@ -124,10 +124,15 @@ void TResForm::FormActivate()
         return;
     }
 
-    const auto outcome = m_show.start(m_programFolder, m_programFolder, 0, [this] { return isVisible(); });
+    // The engine draws full screen; this window is the 3D show's stage only
+    // in name (it stays where it is, its progress done).
+    ShowStage stage;
+    stage.surface = this;
+    stage.engineFolder = m_programFolder;
+    m_show.prepare(stage);
+    const auto outcome = m_show.startEngine();
     if (outcome == EngineLaunch::StartOutcome::TimedOut) {
-        EngineLaunch::warnNotStarted(this);
-        close();
+        close(); // said already
         return;
     }
     if (outcome != EngineLaunch::StartOutcome::Started)
@@ -136,7 +141,7 @@ void TResForm::FormActivate()
                          if (end == ShowEnd::EngineGone)
                              close(); // hidden or closed: over already
                      },
-                     [this] { return !m_show.engineEnded(); });
+                     [this] { return m_show.running(); });
     m_music.start(m_document->MusicFiles, m_document->RestartMusic);
 }
 

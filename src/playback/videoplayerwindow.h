@@ -2,33 +2,21 @@
 
 #include "playback/fullscreenpreview.h"
 
-#include <memory>
-
 namespace gd {
 
 class VideoShow;
 
-// The editor's video preview: a black full-screen window in which the
-// project's video plays stretched, with the music list behind it. Any key,
-// any mouse button over the video, or a cursor more than 15 pixels from
-// where it was at the start ends it; with VideoLoop the video starts again
-// at the first watch tick after its end.
+// The editor's video preview: the full-screen preview host over the video
+// show, with the music list behind it. Any key, any mouse button over the
+// video, or a cursor more than 15 pixels from where it was at the start
+// ends it.
 class Tvideoform : public FullScreenPreview {
     Q_OBJECT
 public:
     explicit Tvideoform(QWidget* parent = nullptr);
     ~Tvideoform() override;
 
-    VideoShow& video() const { return *m_video; }
-
-protected:
-    void startShow(const ProjectDocument& document) override;
-    void watchTick() override;
-    void stopShow() override;
-
-private:
-    std::unique_ptr<VideoShow> m_video;
-    bool m_loop = true;
+    VideoShow& video() const;
 };
 
 } // namespace gd

@@ -1,15 +1,16 @@
 #include "playback/videoshow.h"
 
-#include "playback/cursormovement.h"
+#include "playback/showarea.h"
+#include "project/installedproject.h"
+#include "project/projectdocument.h"
 
-#include <QCursor>
 #include <QLabel>
 #include <QTextStream>
 #include <QWidget>
 
 namespace gd {
 
-VideoShow::VideoShow(QWidget& panel) : m_panel(panel) {}
+VideoShow::VideoShow() = default;
 
 VideoShow::~VideoShow()
 {
@@ -17,14 +18,51 @@ VideoShow::~VideoShow()
         m_player->close();
 }
 
-void VideoShow::start(const QString& path, const QRect& displayRect)
+bool VideoShow::prepare(const ShowStage& stage, QStringList*)
 {
-    m_panel.setCursor(Qt::BlankCursor);
+    m_stage = stage;
+    if (m_followed != stage.surface) {
+        m_followed = stage.surface;
+        // The host's window takes its final size (the screens, or a host's
+        // window) after this.
+        keepFollowingResizes(*stage.surface, [this] { fitVideo(); });
+    }
+    return true;
+}
+
+QRect VideoShow::displayRect() const
+{
+    QWidget* surface = m_stage.surface;
+    if (!surface)
+        return {};
+    if (m_stage.host == ShowHost::SaverPreviewArea)
+        return PreviewDisplayRect;
+    const QWidget& window = *surface->window();
+    return showArea(window).translated(-surface->mapTo(&window, QPoint(0, 0)));
+}
+
+void VideoShow::fitVideo()
+{
+    if (m_display && m_followed == m_stage.surface)
+        m_player->setDisplayRect(displayRect());
+}
+
+void VideoShow::start(const ProjectDocument& document)
+{
+    m_loop = document.VideoLoop;
+    play(m_stage.mediaFolder.isEmpty() ? document.VideoFile : pathInDataFolder(m_stage.mediaFolder, document.VideoFile),
+         displayRect());
+}
+
+void VideoShow::play(const QString& path, const QRect& displayRect)
+{
+    QWidget& stage = *m_stage.surface;
+    stage.setCursor(Qt::BlankCursor);
     if (!m_player) {
         // The backend starts with the first show, not with the program.
         m_player = createMediaPlayer();
         m_display = m_player->displayWidget();
-        m_display->setParent(&m_panel);
+        m_display->setParent(&stage);
         m_display->setCursor(Qt::BlankCursor);
         m_display->setMouseTracking(true);
         QPalette black = m_display->palette();
@@ -36,7 +74,13 @@ void VideoShow::start(const QString& path, const QRect& displayRect)
     m_player->setDisplayRect(displayRect);
     m_display->show();
     m_player->play();
-    m_startMouse = QCursor::pos();
+}
+
+void VideoShow::tick()
+{
+    showFailure();
+    if (m_loop)
+        restartAtEnd();
 }
 
 void VideoShow::restartAtEnd()
@@ -54,12 +98,13 @@ void VideoShow::showFailure()
     m_failureMessage = QStringLiteral("This video cannot be played on this computer (%1): %2")
                            .arg(m_player->fileName(), m_player->errorString());
     QTextStream(stderr) << m_failureMessage << '\n';
-    auto* label = new QLabel(m_failureMessage, &m_panel);
+    QWidget& stage = *m_stage.surface;
+    auto* label = new QLabel(m_failureMessage, &stage);
     label->setObjectName(QStringLiteral("videoFailure"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: white; background: black; font-size: 20px; padding: 40px;"));
-    label->setGeometry(m_panel.rect());
+    label->setGeometry(stage.rect());
     label->setCursor(Qt::BlankCursor);
     label->show();
     label->raise();
@@ -71,11 +116,6 @@ void VideoShow::stop()
         return;
     m_player->stop();
     m_player->close();
-}
-
-bool VideoShow::mouseMovedAway(QPoint cursor) const
-{
-    return movedBeyond(m_startMouse, cursor, MouseTolerance);
 }
 
 } // namespace gd

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/mediaplayer.h"
-#include "playback/showendwatch.h"
+#include "playback/show.h"
 
-#include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -13,45 +13,50 @@ class QWidget;
 
 namespace gd {
 
-// The video of one show, shared by the preview window and the installed
-// saver: a player whose picture fills a black panel (cursor hidden over it),
-// the restart at the end, and the mouse rule from the start position.
-// Contract: GUI thread; the panel outlives it.
-class VideoShow {
+// The video show: the project's video stretched over the primary monitor's
+// part of the stage (black on the others; in a host's small preview area a
+// fixed 154 x 113 rectangle), following the stage's size, cursor hidden;
+// with VideoLoop it starts again at the first tick after its end. A video
+// this machine cannot play says so on the stage.
+// Contract: GUI thread; the stage outlives it.
+class VideoShow final : public Show {
 public:
-    explicit VideoShow(QWidget& panel);
-    ~VideoShow();
+    VideoShow();
+    ~VideoShow() override;
+
+    SaverKind kind() const override { return SaverKind::VideoMovie; }
+    bool prepare(const ShowStage& stage, QStringList* refusal = nullptr) override;
+    void start(const ProjectDocument& document) override;
+    // The restart at the end (VideoLoop) and the failure message.
+    void tick() override;
+    void stop() override;
 
     // Video start: open path, show it stretched over displayRect of the
-    // panel, play; records the cursor position as the start position. A file
-    // that cannot be opened leaves the panel black.
-    void start(const QString& path, const QRect& displayRect);
+    // stage, play. A file that cannot be opened leaves the stage black.
+    void play(const QString& path, const QRect& displayRect);
     // When the video has reached its end: play it again from the start.
     void restartAtEnd();
     // A video this machine cannot play (no decoder for its codec, a damaged
-    // file): once, a message on the panel instead of a black screen, and the
-    // same on standard error. Called by the show's watch timer.
+    // file): once, a message on the stage instead of a black screen, and the
+    // same on standard error.
     void showFailure();
     QString failureMessage() const { return m_failureMessage; }
-    // Stop and close the video.
-    void stop();
 
-    // The cursor is more than the tolerance away from the start position
-    // along either axis.
-    bool mouseMovedAway(QPoint cursor) const;
-    static constexpr int MouseTolerance = VideoCursorDistance;
-    // The restart's poll while the video plays.
-    static constexpr int TickIntervalMs = 20;
+    static constexpr QRect PreviewDisplayRect{0, 0, 154, 113};
 
     MediaPlayer& player() { return *m_player; }
     QWidget* display() const { return m_display; }
 
 private:
-    QWidget& m_panel;
+    QRect displayRect() const;
+    void fitVideo();
+
+    ShowStage m_stage;
+    QPointer<QWidget> m_followed;
     std::unique_ptr<MediaPlayer> m_player;
     QWidget* m_display = nullptr;
-    QPoint m_startMouse;
     QString m_failureMessage;
+    bool m_loop = true;
 };
 
 } // namespace gd

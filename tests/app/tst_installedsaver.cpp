@@ -23,6 +23,7 @@ using namespace gd;
 class tst_InstalledSaver : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void kindChoosesThePage_data();
     void kindChoosesThePage();
@@ -38,6 +39,7 @@ private slots:
     void firstSlideDecodeStartsOnlyForAnInstalledSlideShow_data();
     void firstSlideDecodeStartsOnlyForAnInstalledSlideShow();
     void firstSlideDecodedEarlyIsTheOneShown();
+    void firstSlideComesFromTheCacheWhileThePhotoIsUnchanged();
 
 private:
     ExecutableFolders installedFolders() const
@@ -48,6 +50,12 @@ private:
 
     QTemporaryDir m_dir;
 };
+
+void tst_InstalledSaver::initTestCase()
+{
+    // the first slide's cache entries go to this test's folder, not the user's
+    qputenv("XDG_CACHE_HOME", m_dir.filePath("cache").toLocal8Bit());
+}
 
 void tst_InstalledSaver::init()
 {
@@ -285,6 +293,62 @@ void tst_InstalledSaver::firstSlideDecodedEarlyIsTheOneShown()
     QVERIFY(surface.hasPicture());
     const QColor shown = surface.picture().pixel(10, 10);
     QVERIFY2(shown.red() > 240 && shown.green() < 16, qPrintable(shown.name()));
+}
+
+// The next start shows the first slide as decoded before, without decoding
+// the photo: while the photo keeps its size and time; a touched photo is
+// decoded again.
+void tst_InstalledSaver::firstSlideComesFromTheCacheWhileThePhotoIsUnchanged()
+{
+    writeSettings("1");
+    const QString photo = m_dir.filePath("Sunny Beach/b.jpg");
+    const auto jpegOf = [this](Qt::GlobalColor colour) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = m_dir.filePath("colour.jpg");
+        writeJpeg(image, path, 90);
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray red = jpegOf(Qt::red), blue = jpegOf(Qt::blue);
+    // the same length, so only the time tells them apart (a decoder stops at the end marker)
+    const qsizetype length = std::max(red.size(), blue.size());
+    red.append(length - red.size(), '\0');
+    blue.append(length - blue.size(), '\0');
+    const auto writePhoto = [&photo](const QByteArray& bytes) {
+        QFile file(photo);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(writePhoto(red));
+    const QDateTime photoTime = QDateTime::currentDateTime().addSecs(-60);
+    {
+        QFile file(photo);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(photoTime, QFileDevice::FileModificationTime));
+    }
+    ProjectDocument document;
+    document.Slides = {QStringLiteral("C:\\Photos\\b.jpg")};
+    ProjectFile::write(m_dir.filePath("Sunny Beach/info.dat"), document);
+    const auto firstSlideColour = [this] {
+        std::optional<PendingSlide> pending = startFirstSlideDecode({QStringLiteral("/s")}, installedFolders());
+        return pending ? QColor(pending->picture.result().pixel(10, 10)) : QColor();
+    };
+
+    QVERIFY(firstSlideColour().red() > 240);
+    const QDir cache(m_dir.filePath("cache/glimmerdeck/display-pictures"));
+    QTRY_COMPARE(cache.entryList(QDir::Files).size(), 1); // written beside the decode
+    QVERIFY(writePhoto(blue));
+    {
+        QFile file(photo);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(photoTime, QFileDevice::FileModificationTime));
+    }
+    QVERIFY2(firstSlideColour().red() > 240, "kept in the cache");
+    {
+        QFile file(photo);
+        QVERIFY(file.open(QIODevice::ReadWrite)
+                && file.setFileTime(photoTime.addSecs(30), QFileDevice::FileModificationTime));
+    }
+    const QColor decoded = firstSlideColour();
+    QVERIFY2(decoded.blue() > 240 && decoded.red() < 16, qPrintable(decoded.name()));
 }
 
 QTEST_MAIN(tst_InstalledSaver)

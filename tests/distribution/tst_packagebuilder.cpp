@@ -68,6 +68,7 @@ class tst_PackageBuilder : public QObject {
 private slots:
     void slideShowPackageHasSevenFiles();
     void copiesNeverOverwriteAndPassOverMissingFiles();
+    void mediaAreLinkedNotWrittenAgain();
     void leftoversAreClearedFirst();
     void compilerFailuresAreReported_data();
     void compilerFailuresAreReported();
@@ -130,6 +131,37 @@ void tst_PackageBuilder::copiesNeverOverwriteAndPassOverMissingFiles()
                                  flashFolder.saver()),
                      d));
     QVERIFY2(flash.failure.isEmpty(), qPrintable(flash.failure.join('\n')));
+}
+
+void tst_PackageBuilder::mediaAreLinkedNotWrittenAgain()
+{
+    FakeProgramFolder folder;
+    Media media;
+    ProjectDocument d = ProjectDocument::atProgramStart();
+    const QString photo = media.make("a/photo.jpg", "photo bytes");
+    const QString linked = media.dir.filePath("b/linked.jpg");
+    QDir().mkpath(media.dir.filePath("b"));
+    QVERIFY(QFile::link(media.make("c/real.jpg", "real bytes"), linked));
+    d.Slides = {photo, linked};
+    // The stand-in compiler records what it finds: a file of how many names, what kind, which bytes.
+    FakeProgramFolder::writeExecutable(folder.compiler(),
+                                       "#!/bin/sh\nout=$(sed -n 's/^OutputDir=//p' \"$1\" | tr -d '\\r')\n"
+                                       "cd \"$(dirname \"$1\")/Beach\"\n"
+                                       "for f in photo.jpg linked.jpg; do stat -c '%n %h %F' $f; cat $f; echo; done"
+                                       " > \"$out/seen.txt\"\nprintf x > \"$out/Beach_setup.exe\"\n");
+    Run run;
+    QVERIFY(run.go(planStaging(SaverKind::SlideShow, d, media.make("p.gld"), request(folder), folder.path(), folder.saver()), d));
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure.join('\n')));
+    // The photo is the same file under a second name; a slide that is a
+    // symbolic link arrives as the file it names, never as a link.
+    QCOMPARE(readLines(folder.output() + "/seen.txt"),
+             (QStringList{"photo.jpg 2 regular file", "photo bytes", "linked.jpg 2 regular file", "real bytes"}));
+    // Removing the package leaves the user's files as they were.
+    QVERIFY(!QFileInfo::exists(folder.filePath("temp")));
+    QFile kept(photo);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), "photo bytes");
+    QCOMPARE(QFileInfo(linked).symLinkTarget(), media.dir.filePath("c/real.jpg"));
 }
 
 void tst_PackageBuilder::leftoversAreClearedFirst()

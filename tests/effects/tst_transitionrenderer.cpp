@@ -108,6 +108,8 @@ private slots:
     void dissolveLinesAreWholeLines();
     void hostileValues();
     void framesOfOtherSizes();
+    void drawingAgainIntoItsOwnFramesGivesTheSameFrames_data();
+    void drawingAgainIntoItsOwnFramesGivesTheSameFrames();
     void blend();
 };
 
@@ -371,6 +373,74 @@ void TestTransitionRenderer::framesOfOtherSizes()
     QCOMPARE(frame.size(), QSize(W, H));
     QCOMPARE(frame.format(), QImage::Format_RGB32);
     QCOMPARE(frame.pixel(W - 1, H - 1), qRgb(0, 0, 255));
+}
+
+void TestTransitionRenderer::drawingAgainIntoItsOwnFramesGivesTheSameFrames_data()
+{
+    QTest::addColumn<int>("position");
+    for (int p = 0; p < TransitionTable::Count; ++p)
+        QTest::addRow("%d %s", p, TransitionTable::at(p).name) << p;
+}
+
+// The renderer writes only what changed into a frame it drew before (as the
+// presenter's two buffers take turns): every frame must still equal one drawn
+// afresh, whatever the order of the instants, after a write by someone else,
+// and after the transition started over on other pictures.
+void TestTransitionRenderer::drawingAgainIntoItsOwnFramesGivesTheSameFrames()
+{
+    QFETCH(int, position);
+    const int code = TransitionTable::code(position);
+    TransitionRenderer renderer;
+    QVERIFY(renderer.begin(oldFrame(), newFrame(), code, options()));
+    QImage buffers[2] = {QImage(W, H, QImage::Format_RGB32), QImage(W, H, QImage::Format_RGB32)};
+    buffers[0].fill(Qt::green);
+    buffers[1].fill(Qt::green);
+    const double instants[] = {0.01, 0.05, 0.1, 0.2, 0.21, 0.35, 0.5, 0.5, 0.45, 0.7, 0.9, 0.3, 0.99, 1.0, 0.6, 0.0, 0.8};
+    int turn = 0;
+    QImage before; // the frame drawn last
+    int changesTold = 0;
+    const auto check = [&](double t, QImage& buffer) {
+        renderer.render(t, buffer);
+        const QImage fresh = gd::renderTransitionFrame(code, renderer.fromFrame(), renderer.toFrame(), t, options());
+        QVERIFY2(buffer == fresh, qPrintable(QStringLiteral("t = %1").arg(t)));
+        // what a window showing the frame before must take: every pixel that differs
+        if (const std::optional<QRect> change = renderer.lastChange(); change && !before.isNull()) {
+            ++changesTold;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    if (fresh.pixel(x, y) != before.pixel(x, y) && !change->contains(x, y))
+                        QFAIL(qPrintable(QStringLiteral("t = %1: (%2, %3) changed outside the change told").arg(t).arg(x).arg(y)));
+        }
+        before = fresh;
+    };
+    for (double t : instants) {
+        check(t, buffers[turn]);
+        turn ^= 1;
+    }
+    // one buffer drawn into again and again, as the window's own frame is
+    for (double t : instants)
+        check(t, buffers[0]);
+    // Whole-frame effects, dissolves (codes 9-11) and vertical pours (14, 17)
+    // write their rows themselves: their change is not told, the whole frame counts.
+    const QList<int> ownRows = {TransitionTable::NoneCode, TransitionTable::CutCode, TransitionTable::CutThroughBlackCode,
+                                TransitionTable::FadeThroughBlackCode, 9, 10, 11, 14, 17};
+    if (!ownRows.contains(code))
+        QVERIFY2(changesTold > 0, "the change is told for the effects drawn by the engines");
+    // another writer: the renderer cannot know what the buffer holds now
+    buffers[1].setPixel(W / 2, H / 2, qRgb(1, 2, 3));
+    buffers[1].scanLine(3)[7] = 0x55;
+    check(0.4, buffers[1]);
+    check(0.42, buffers[0]);
+    // a new transition on other pictures draws into the same buffers
+    QVERIFY(renderer.begin(newFrame(), oldFrame(), code, options(4, 9)));
+    const auto checkSecond = [&](double t, QImage& buffer) {
+        renderer.render(t, buffer);
+        QVERIFY2(buffer == gd::renderTransitionFrame(code, newFrame(), oldFrame(), t, options(4, 9)),
+                 qPrintable(QStringLiteral("second transition, t = %1").arg(t)));
+    };
+    checkSecond(0.45, buffers[1]);
+    checkSecond(0.5, buffers[0]);
+    checkSecond(0.55, buffers[1]);
 }
 
 void TestTransitionRenderer::blend()

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +63,11 @@ private slots:
     void temporaryNamesNeverMeetPayloadNames();
     void saverThatCannotStartIsRefused_data();
     void saverThatCannotStartIsRefused();
+    void payloadLibrariesAreCheckedByTheirFinalNames_data();
+    void payloadLibrariesAreCheckedByTheirFinalNames();
+    void earlierInstallationDoesNotStandIn();
+    void desktopThatLacksAPartIsRefused_data();
+    void desktopThatLacksAPartIsRefused();
     void xscreensaverListKeepsTheUsersFile();
     void xscreensaverListEdits();
     void xscreensaverSelectionFollowsItsSaver();
@@ -411,6 +417,103 @@ void TestInstaller::saverThatCannotStartIsRefused()
     const Run result = run(installer, {"--silent"});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QCOMPARE(contentOf(m_data), QStringList{});
+}
+
+void TestInstaller::payloadLibrariesAreCheckedByTheirFinalNames_data()
+{
+    // Before anything is moved into place the staged files have temporary
+    // names; the check must see them by the names they will have.
+    QTest::addColumn<QString>("saver");
+    QTest::addColumn<QString>("programLibrary");
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<bool>("installs");
+    const QString runpathSaver = qEnvironmentVariable("GD_RUNPATH_SAVER");
+    const QString program = qEnvironmentVariable("GD_RUNPATH_PROGRAM");
+    const QString stub = qEnvironmentVariable("GD_INSTALLER_STUB");
+    QTest::newRow("saver with its library") << runpathSaver << QString() << "sys/T/lib/libgdrunpath.so" << true;
+    QTest::newRow("saver without its library") << runpathSaver << QString() << QString() << false;
+    QTest::newRow("program library with its library") << stub << program << "sys/T/runtime/lib/libgdrunpath.so" << true;
+    QTest::newRow("program library without its library") << stub << program << QString() << false;
+    QTest::newRow("library in another folder") << stub << program << "sys/T/runtime/libgdrunpath.so" << false;
+}
+
+void TestInstaller::payloadLibrariesAreCheckedByTheirFinalNames()
+{
+    QFETCH(QString, saver);
+    QFETCH(QString, programLibrary);
+    QFETCH(QString, library);
+    QFETCH(bool, installs);
+    QList<PayloadEntry> entries{{"sys/T.scr", readAll(saver), true}, {"sys/T/info.dat", "project"}};
+    if (!programLibrary.isEmpty())
+        entries.append({"sys/T/runtime/lib/libglimmerdeck.so", readAll(programLibrary)});
+    if (!library.isEmpty())
+        entries.append({library, readAll(qEnvironmentVariable("GD_RUNPATH_LIBRARY"))});
+    const QString installer = makeInstaller(m_dir->path() + "/setup.exe", "T", entries);
+    const Run result = run(installer, {"--silent"});
+    if (installs) {
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY(QFileInfo::exists(m_data + "/glimmerdeck/screensavers/T.scr"));
+    } else {
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains("libgdrunpath.so"), qPrintable(result.err));
+        QCOMPARE(contentOf(m_data), QStringList{});
+    }
+}
+
+void TestInstaller::earlierInstallationDoesNotStandIn()
+{
+    // The library of an earlier installation goes when this one replaces it,
+    // so it cannot count for a saver that lacks it.
+    const QByteArray saver = readAll(qEnvironmentVariable("GD_RUNPATH_SAVER"));
+    const QByteArray library = readAll(qEnvironmentVariable("GD_RUNPATH_LIBRARY"));
+    const QString first = makeInstaller(m_dir->path() + "/first.exe", "T",
+                                        {{"sys/T.scr", saver, true}, {"sys/T/info.dat", "project"}, {"sys/T/lib/libgdrunpath.so", library}});
+    QCOMPARE(run(first, {"--silent"}).exitCode, 0);
+    const QStringList installed = contentOf(m_data);
+    const QString second = makeInstaller(m_dir->path() + "/second.exe", "T",
+                                         {{"sys/T.scr", saver, true}, {"sys/T/info.dat", "changed project"}});
+    const Run result = run(second, {"--silent"});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains("libgdrunpath.so"), qPrintable(result.err));
+    // The first installation stays as it was, and its saver still starts.
+    QCOMPARE(contentOf(m_data), installed);
+    QCOMPARE(readAll(m_data + "/glimmerdeck/screensavers/T/info.dat"), QByteArray("project"));
+    QCOMPARE(QProcess::execute(m_data + "/glimmerdeck/screensavers/T.scr", {}), 0);
+}
+
+void TestInstaller::desktopThatLacksAPartIsRefused_data()
+{
+    // The runtime's lists of desktop libraries: the kind's needs.txt and one
+    // per extra pack (MIDI music). Every list counts; a library named in
+    // several is named once.
+    QTest::addColumn<QByteArray>("needs");
+    QTest::addColumn<QByteArray>("midiNeeds");
+    QTest::addColumn<QString>("message");
+    const QByteArray present = "libc.so.6\tglibc\n";
+    const QByteArray absent = "libgd-no-such-part.so.3\tThe Missing Part\n";
+    QTest::newRow("kind's list") << present + absent << QByteArray() << "The Missing Part (libgd-no-such-part.so.3)";
+    QTest::newRow("MIDI list") << present << absent << "The Missing Part (libgd-no-such-part.so.3)";
+    QTest::newRow("both lists") << absent << present + absent << "The Missing Part (libgd-no-such-part.so.3),";
+    QTest::newRow("two parts") << absent << QByteArray("libgd-no-such-part.so.4\tAnother Part\n")
+                               << "The Missing Part (libgd-no-such-part.so.3), Another Part (libgd-no-such-part.so.4)";
+}
+
+void TestInstaller::desktopThatLacksAPartIsRefused()
+{
+    QFETCH(QByteArray, needs);
+    QFETCH(QByteArray, midiNeeds);
+    QFETCH(QString, message);
+    QList<PayloadEntry> entries = goodEntries("T");
+    entries.append({"sys/T/runtime/needs.txt", needs});
+    if (!midiNeeds.isEmpty())
+        entries.append({"sys/T/runtime/needs-midi.txt", midiNeeds});
+    const QString installer = makeInstaller(m_dir->path() + "/setup.exe", "T", entries);
+    const Run result = run(installer, {"--silent"});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QCOMPARE(result.err.count("libgd-no-such-part.so.3"), 1);
+    QVERIFY2(result.err.contains("Nothing was installed"), qPrintable(result.err));
     QCOMPARE(contentOf(m_data), QStringList{});
 }
 

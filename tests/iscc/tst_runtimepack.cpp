@@ -1,5 +1,6 @@
 // The bundled runtime in installers: ISCC copies a saver kind's pack into
-// the saver's DataFolder (only for our own saver program), adds the
+// the saver's DataFolder (only for our own saver program), the MIDI pack
+// only when the package holds MIDI music, adds the
 // installer's own files as "setup" entries for what that lacks, and a
 // damaged runtime frame is refused like any damaged payload. Also: what a
 // started program gets as its environment.
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -69,6 +71,11 @@ Compiled compileWithPacks(const QTemporaryDir& dir, const QByteArray& staged, co
     writeFile(progdir + "/showafterinst.txt", "Installation results:\r\n");
     writePack(progdir + "/InnoSetup/runtime/slideshow.gdpack",
               {{"runtime/lib/libQt6Core.so.6", "core"}, {"runtime/libexec/glimmerdeck-setup", "setup program"},
+               {"runtime/lib/libgomp.so.1", "shared with FluidSynth"}});
+    // What MIDI music needs, also what the kind's pack has already.
+    writePack(progdir + "/InnoSetup/runtime/midi.gdpack",
+              {{"runtime/lib/libfluidsynth.so.3", "fluidsynth"}, {"runtime/lib/libgomp.so.1", "shared with FluidSynth"},
+               {"runtime/lib/libsndfile.so.1", "sndfile"}, {"runtime/needs-midi.txt", "libpulse-simple.so.0\tPulseAudio client\n"},
                {"runtime/sf2/TimGM6mb.sf2", "sound font"}});
     writePack(progdir + "/InnoSetup/runtime/setup.gdpack",
               {{"runtime/lib/libQt6Core.so.6", "core"}, {"runtime/libexec/glimmerdeck-setup", "setup program"}});
@@ -99,7 +106,9 @@ class TestRuntimePack : public QObject {
     Q_OBJECT
 private slots:
     void ourSaverGetsItsKindsRuntime();
-    void soundFontOnlyWithMidiMusic();
+    void midiRuntimeOnlyWithMidiMusic_data();
+    void midiRuntimeOnlyWithMidiMusic();
+    void midiMusicWithoutItsPackIsRefused();
     void otherProgramsGetOnlyTheInstallersOwnFiles_data();
     void otherProgramsGetOnlyTheInstallersOwnFiles();
     void damagedRuntimeFrameIsRefused();
@@ -118,7 +127,12 @@ void TestRuntimePack::ourSaverGetsItsKindsRuntime()
     const QStringList files = pathsOf(reader.info().files);
     QVERIFY(files.contains("sys/T/runtime/lib/libQt6Core.so.6"));
     QVERIFY(files.contains("sys/T/runtime/sf2/TimGM6mb.sf2"));
-    // The saver's runtime holds everything the installer needs: nothing twice.
+    QVERIFY(files.contains("sys/T/runtime/lib/libfluidsynth.so.3"));
+    QVERIFY(files.contains("sys/T/runtime/needs-midi.txt"));
+    // What the kind's pack and the MIDI pack share goes once; the saver's
+    // runtime holds everything the installer needs: nothing twice.
+    QCOMPARE(files.count("sys/T/runtime/lib/libgomp.so.1"), 1);
+    QCOMPARE(QSet<QString>(files.begin(), files.end()).size(), files.size());
     QCOMPARE(reader.info().setupFiles.size(), 0);
     for (const PayloadFile& f : reader.info().files) {
         if (f.path != "sys/T/runtime/sf2/TimGM6mb.sf2")
@@ -131,17 +145,52 @@ void TestRuntimePack::ourSaverGetsItsKindsRuntime()
     }
 }
 
-void TestRuntimePack::soundFontOnlyWithMidiMusic()
+void TestRuntimePack::midiRuntimeOnlyWithMidiMusic_data()
 {
+    // The saver plays a file through FluidSynth when it starts like a MIDI
+    // file, whatever its name.
+    QTest::addColumn<QString>("music");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("midi");
+    QTest::newRow("MP3") << "song.mp3" << QByteArray("ID3\x03") << false;
+    QTest::newRow("WAV") << "tone.wav" << QByteArray("RIFF\x24\0\0\0WAVE") << false;
+    QTest::newRow("mid, upper case") << "tune.MID" << QByteArray("MThd\0\0\0\x06") << true;
+    QTest::newRow("MIDI under another name") << "tune.mp3" << QByteArray("MThd\0\0\0\x06") << true;
+    QTest::newRow("named .mid, not MIDI") << "tune.mid" << QByteArray("ID3\x03") << false;
+}
+
+void TestRuntimePack::midiRuntimeOnlyWithMidiMusic()
+{
+    QFETCH(QString, music);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, midi);
     QTemporaryDir dir;
-    writeFile(dir.path() + "/program/temp/T/song.mp3", "ID3");
+    writeFile(dir.path() + "/program/temp/T/" + music, content);
     const Compiled c = compileWithPacks(dir, "the saver program", "1");
     QFile file(c.installer);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const PayloadReader reader(file);
     const QStringList files = pathsOf(reader.info().files);
     QVERIFY(files.contains("sys/T/runtime/lib/libQt6Core.so.6"));
-    QVERIFY(!files.contains("sys/T/runtime/sf2/TimGM6mb.sf2"));
+    QVERIFY(files.contains("sys/T/runtime/lib/libgomp.so.1"));
+    for (const char* only : {"sys/T/runtime/sf2/TimGM6mb.sf2", "sys/T/runtime/lib/libfluidsynth.so.3",
+                             "sys/T/runtime/lib/libsndfile.so.1", "sys/T/runtime/needs-midi.txt"})
+        QVERIFY2(files.contains(only) == midi, only);
+}
+
+void TestRuntimePack::midiMusicWithoutItsPackIsRefused()
+{
+    // A saver that would go without FluidSynth is not built.
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/program/temp/T/tune.mid", "MThd");
+    compileWithPacks(dir, "the saver program", "1");
+    QVERIFY(QFile::remove(dir.path() + "/program/InnoSetup/runtime/midi.gdpack"));
+    CompileOptions options;
+    options.scriptPath = dir.path() + "/program/temp/setup.iss";
+    options.stubPath = dir.path() + "/program/temp/T/info.dat";
+    options.runtimePacks = dir.path() + "/program/InnoSetup/runtime";
+    options.saverProgram = dir.path() + "/program/glimmerdeck";
+    QVERIFY_THROWS_EXCEPTION(gd::Failure, compile(options));
 }
 
 void TestRuntimePack::otherProgramsGetOnlyTheInstallersOwnFiles_data()

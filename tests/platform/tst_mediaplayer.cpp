@@ -1,5 +1,6 @@
 // The real backends on files made by the test itself, with no sound device.
 #include "platform/mediaplayer.h"
+#include "platform/qtmedialibrary.h"
 
 #include "common/mediafixtures.h"
 
@@ -28,6 +29,7 @@ class tst_MediaPlayer : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void qtMultimediaIsLoadedWithTheFirstSampledTrack();
     void reportsLengthAndBackend_data();
     void reportsLengthAndBackend();
     void tracksKeepTheirTimeWithoutASoundDevice_data();
@@ -54,6 +56,34 @@ void tst_MediaPlayer::initTestCase()
     QVERIFY(writeBytes(path("short.mid"), writeMidi({{0, 500000}}, 480)));
     QVERIFY(QFile::copy(path("tempo.mid"), path("really midi.mp3")));
     QVERIFY(QFile::copy(path("tone.wav"), path("it's \"quoted\" été ♪.wav")));
+}
+
+// Qt Multimedia (with PulseAudio, Qt Network and the codecs it brings) is
+// not linked: a player and a MIDI track leave it out, the first sampled track
+// opens its part. First in this program, before any sampled track played.
+void tst_MediaPlayer::qtMultimediaIsLoadedWithTheFirstSampledTrack()
+{
+    const auto multimediaMapped = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libQt6Multimedia.so");
+    };
+    QVERIFY(!multimediaMapped());
+    auto player = createMediaPlayer();
+    player->setFileName(path("short.mid"));
+    QVERIFY(player->open());
+    QVERIFY(waitUntilLoaded(*player));
+    player->close();
+    QVERIFY(!qtMediaLibraryLoaded());
+    QVERIFY(!multimediaMapped());
+
+    player->setFileName(path("short.wav"));
+    QVERIFY(player->open());
+    QVERIFY(waitUntilLoaded(*player));
+    QCOMPARE(player->status(), MediaPlayer::Status::Ready);
+    QCOMPARE(player->backendName(), QStringLiteral("gstreamer"));
+    QVERIFY(qtMediaLibraryLoaded());
+    QVERIFY(multimediaMapped());
+    player->close();
 }
 
 void tst_MediaPlayer::reportsLengthAndBackend_data()

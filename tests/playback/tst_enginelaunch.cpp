@@ -5,7 +5,8 @@
 #include "platform/userdialogs.h"
 #include "platform/windowfinder.h"
 #include "playback/enginelaunch.h"
-#include "playback/scene3dsaversurface.h"
+#include "playback/savershowhost.h"
+#include "playback/scene3dshow.h"
 #include "playback/texturepreparationwindow.h"
 #include "platform/saverhost.h"
 
@@ -259,7 +260,7 @@ private slots:
         QVERIFY(applyHostDecision(&window, HostDecision{HostAction::Preview, quint64(host.winId())}));
         SaverRunValues values; // "/s" with XSCREENSAVER_WINDOW
         values.dataFolder = dataFolder;
-        Scene3DSaverSurface surface(&window, client, values);
+        SaverShowHost surface(window, std::make_unique<Scene3DShow>(), values);
         surface.prepare();
         window.show();
         surface.start(ProjectDocument::atProgramStart());
@@ -273,7 +274,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 15000);
     }
 
-    void installedSaverStepsAsideAndEndsWithTheEngine()
+    void installedSaverLeavesTheEngineOnTopAndEndsWithIt()
     {
         const QString dataFolder = makeProgramFolder(freshRoot());
         qputenv("FAKE_ENGINE_LIFETIME_MS", "1500");
@@ -283,16 +284,18 @@ private slots:
         QVERIFY(applyHostDecision(&window, HostDecision{HostAction::Run, 0}));
         SaverRunValues values;
         values.dataFolder = dataFolder;
-        Scene3DSaverSurface surface(&window, client, values);
+        SaverShowHost surface(window, std::make_unique<Scene3DShow>(), values);
         surface.prepare();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(surface.panel()->geometry(), client->rect());
+        QCOMPARE(surface.panel().geometry(), window.rect());
 
         // The show step starts the engine even when no window manager activates the window.
         surface.start(ProjectDocument::atProgramStart());
         QTRY_VERIFY_WITH_TIMEOUT(EngineLaunch::startedWindowExists(), 15000);
-        QTRY_COMPARE(window.size(), QSize(1, 1));
+        // Below the engine, still black over every monitor (the engine covers the primary one).
+        QCOMPARE(window.geometry(), QGuiApplication::primaryScreen()->virtualGeometry());
+        QVERIFY(window.isVisible());
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(readAll(dataFolder + QStringLiteral("/launch.txt")),
@@ -316,7 +319,7 @@ private slots:
         QVERIFY(applyHostDecision(&window, HostDecision{HostAction::Run, 0}));
         SaverRunValues values;
         values.dataFolder = dataFolder;
-        Scene3DSaverSurface surface(&window, client, values);
+        SaverShowHost surface(window, std::make_unique<Scene3DShow>(), values);
         surface.prepare();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -339,7 +342,7 @@ private slots:
         SaverRunValues values;
         values.preview = true;
         values.dataFolder = makeProgramFolder(freshRoot());
-        Scene3DSaverSurface surface(&window, client, values);
+        SaverShowHost surface(window, std::make_unique<Scene3DShow>(), values);
         surface.prepare();
         window.resize(150, 110);
         window.show();
@@ -349,7 +352,7 @@ private slots:
         QVERIFY(shell.calls.isEmpty());
         QVERIFY(!QFile::exists(values.dataFolder + QStringLiteral("/launch.txt")));
         QVERIFY(window.isVisible());
-        const QImage still = surface.panel()->grab().toImage();
+        const QImage still = surface.panel().grab().toImage();
         QCOMPARE(still.pixelColor(2, 2), QColor(Qt::black));
         QVERIFY(still.pixelColor(still.width() / 2, still.height() / 2) != QColor(Qt::black));
     }

@@ -3,13 +3,23 @@
 
 #include "platform/flashplayer.h"
 #include "playback/flashmovie.h"
-#include "playback/flashsaversurface.h"
+#include "playback/flashshow.h"
+#include "playback/savershowhost.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace gd;
+
+namespace {
+
+FlashPlayer* playerOf(const SaverShowHost& host)
+{
+    return static_cast<FlashShow&>(host.show()).player();
+}
+
+} // namespace
 
 class TestFlashMovie : public QObject {
     Q_OBJECT
@@ -65,10 +75,10 @@ void TestFlashMovie::saverWithoutBackendSaysSoAndStillEnds()
     QWidget window;
     window.resize(320, 240);
     SaverRunValues values{false, false, true, false, dir.path()};
-    FlashSaverSurface surface(&window, values);
+    SaverShowHost surface(window, std::make_unique<FlashShow>(), values);
     surface.prepare(); // no message box: it would block the start-up
     window.show();
-    QVERIFY(!surface.player());
+    QVERIFY(!playerOf(surface));
     auto* notice = window.findChild<QLabel*>(QStringLiteral("flashPlayerMissing"));
     QVERIFY(notice);
     QVERIFY(notice->text().contains(QStringLiteral("not installed correctly")));

@@ -4,7 +4,8 @@
 #include "common/swffixtures.h"
 #include "platform/flashplayer.h"
 #include "playback/flashplayerwindow.h"
-#include "playback/flashsaversurface.h"
+#include "playback/flashshow.h"
+#include "playback/savershowhost.h"
 #include "swf/swfwriter.h"
 
 #include <QCursor>
@@ -13,6 +14,15 @@
 #include <QTimer>
 
 using namespace gd;
+
+namespace {
+
+FlashPlayer* playerOf(const SaverShowHost& host)
+{
+    return static_cast<FlashShow&>(host.show()).player();
+}
+
+} // namespace
 
 class TestFlashPlayers : public QObject {
     Q_OBJECT
@@ -98,20 +108,20 @@ void TestFlashPlayers::saverPlaysTheMovieFromItsDataFolder()
     window.resize(400, 300);
     SaverRunValues values;
     values.dataFolder = m_dir.path();
-    FlashSaverSurface surface(&window, values);
+    SaverShowHost surface(window, std::make_unique<FlashShow>(), values);
     surface.prepare();
     window.show();
     ProjectDocument document = ProjectDocument::atProgramStart();
     document.FlashMovie = QStringLiteral("C:\\Designs\\movie.swf");
     document.FlashMenu = false;
     surface.start(document);
-    QVERIFY(surface.player());
-    QCOMPARE(surface.player()->Movie(), m_movie);
-    QCOMPARE(surface.player()->TotalFrames(), 60);
-    QVERIFY(!surface.player()->Menu());
-    QVERIFY(surface.player()->Playing());
-    QCOMPARE(surface.player()->widget()->window(), &window);
-    QTRY_COMPARE(surface.player()->widget()->parentWidget()->size(), window.size());
+    QVERIFY(playerOf(surface));
+    QCOMPARE(playerOf(surface)->Movie(), m_movie);
+    QCOMPARE(playerOf(surface)->TotalFrames(), 60);
+    QVERIFY(!playerOf(surface)->Menu());
+    QVERIFY(playerOf(surface)->Playing());
+    QCOMPARE(playerOf(surface)->widget()->window(), &window);
+    QTRY_COMPARE(playerOf(surface)->widget()->parentWidget()->size(), window.size());
 }
 
 void TestFlashPlayers::saverExitRules_data()
@@ -138,7 +148,7 @@ void TestFlashPlayers::saverExitRules()
         QWidget window;
         window.resize(320, 240);
         SaverRunValues values{preview, exitOnMouse, exitOnKey, false, m_dir.path()};
-        FlashSaverSurface surface(&window, values);
+        SaverShowHost surface(window, std::make_unique<FlashShow>(), values);
         surface.prepare();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -22,34 +22,47 @@ Q_DECLARE_METATYPE(ShowEndRules)
 
 namespace {
 
-class RecordingPreview : public FullScreenPreview {
+// A show that records what its host asks of it.
+struct ShowRecord {
+    QStringList calls;
+    int ticks = 0;
+    bool canShow = true;
+    std::function<void()> whileStarting;
+};
+
+class RecordingShow : public Show {
 public:
-    explicit RecordingPreview(const ShowEndRules& rules) : FullScreenPreview(QStringLiteral("recording"), 20, rules)
+    explicit RecordingShow(ShowRecord& record) : m_record(record) {}
+    SaverKind kind() const override { return SaverKind::SlideShow; }
+    bool prepare(const ShowStage&, QStringList*) override
+    {
+        m_record.calls << QStringLiteral("prepare");
+        return m_record.canShow;
+    }
+    void start(const ProjectDocument&) override
+    {
+        m_record.calls << QStringLiteral("start");
+        if (m_record.whileStarting)
+            m_record.whileStarting();
+    }
+    void tick() override { ++m_record.ticks; }
+    void stop() override { m_record.calls << QStringLiteral("stop"); }
+
+private:
+    ShowRecord& m_record;
+};
+
+class RecordingPreview : public ShowRecord, public FullScreenPreview {
+public:
+    explicit RecordingPreview(const ShowEndRules& rules)
+        : FullScreenPreview(QStringLiteral("recording"), 20, rules,
+                            std::make_unique<RecordingShow>(static_cast<ShowRecord&>(*this)))
     {
         content = new QWidget(this);
         content->setGeometry(0, 0, 200, 200);
     }
 
     QWidget* content = nullptr;
-    QStringList calls;
-    int ticks = 0;
-    bool canShow = true;
-    std::function<void()> whileStarting;
-
-protected:
-    bool prepareShow() override
-    {
-        calls << QStringLiteral("prepare");
-        return canShow;
-    }
-    void startShow(const ProjectDocument&) override
-    {
-        calls << QStringLiteral("start");
-        if (whileStarting)
-            whileStarting();
-    }
-    void watchTick() override { ++ticks; }
-    void stopShow() override { calls << QStringLiteral("stop"); }
 };
 
 // Sent as the window system would, to one widget.

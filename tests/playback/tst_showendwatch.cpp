@@ -18,7 +18,8 @@ namespace {
 
 // "key", "button", "step N" (one reported movement of N px on one axis),
 // "creep" (ten reported movements of 2 px), "cursor N" (the polled cursor N px
-// from the start), "engine gone", "hidden", "iconified".
+// from the start), "engine gone", "host gone" (the foreign window drawn in was
+// destroyed), "hidden", "iconified".
 std::optional<ShowEnd> judgeAll(const ShowEndRules& rules, const QString& input)
 {
     using Type = WatchedInput::Type;
@@ -40,6 +41,8 @@ std::optional<ShowEnd> judgeAll(const ShowEndRules& rules, const QString& input)
         return judgeShowEnd(rules, positions, {Type::CursorPoll, QPoint(100, 100 + words[1].toInt())});
     if (words[0] == "engine")
         return judgeShowEnd(rules, positions, {Type::EnginePoll, {}, false});
+    if (words[0] == "host")
+        return judgeShowEnd(rules, positions, {Type::HostWindowGone});
     return judgeShowEnd(rules, positions, {Type::Hide, {}, true, words[0] == "iconified"});
 }
 
@@ -70,7 +73,7 @@ void tst_ShowEndWatch::rulesOfEveryKindAndHost_data()
     const int none = -1, key = int(ShowEnd::Key), button = int(ShowEnd::MouseButton),
               movement = int(ShowEnd::Movement), away = int(ShowEnd::CursorAway),
               engine = int(ShowEnd::EngineGone), hidden = int(ShowEnd::WindowHidden),
-              iconified = int(ShowEnd::WindowIconified);
+              iconified = int(ShowEnd::WindowIconified), hostGone = int(ShowEnd::HostWindowGone);
 
     // The editor's previews ignore the saver's choices.
     QTest::newRow("preview slides: key") << slides << preview << false << false << "key" << key;
@@ -96,6 +99,8 @@ void tst_ShowEndWatch::rulesOfEveryKindAndHost_data()
     QTest::newRow("preview 3D: the engine ends it") << scene << preview << true << true << "engine gone" << engine;
     QTest::newRow("preview 3D: keys are the engine's") << scene << preview << true << true << "key" << none;
     QTest::newRow("preview 3D: window closed") << scene << preview << true << true << "hidden" << hidden;
+    QTest::newRow("preview slides: no host window to lose") << slides << preview << true << true << "host gone"
+                                                            << none;
 
     // "/s": ExitOnMouse and ExitOnKey decide.
     QTest::newRow("saver slides: key, key rule on") << slides << saver << false << true << "key" << key;
@@ -114,6 +119,11 @@ void tst_ShowEndWatch::rulesOfEveryKindAndHost_data()
     QTest::newRow("saver flash: key") << flash << saver << false << true << "key" << key;
     QTest::newRow("saver 3D: the engine ends it") << scene << saver << true << true << "engine gone" << engine;
     QTest::newRow("saver 3D: input is the engine's") << scene << saver << true << true << "key" << none;
+    // XScreenSaver's window destroyed under the saver, whatever the exit rules.
+    QTest::newRow("saver slides: host window gone") << slides << saver << false << false << "host gone" << hostGone;
+    QTest::newRow("saver video: host window gone") << video << saver << false << false << "host gone" << hostGone;
+    QTest::newRow("saver flash: host window gone") << flash << saver << false << false << "host gone" << hostGone;
+    QTest::newRow("saver 3D: host window gone") << scene << saver << true << true << "host gone" << hostGone;
 
     // "/p": looked at, never used.
     QTest::newRow("preview area slides: key") << slides << area << true << true << "key" << none;
@@ -121,6 +131,9 @@ void tst_ShowEndWatch::rulesOfEveryKindAndHost_data()
     QTest::newRow("preview area video: cursor") << video << area << true << true << "cursor 40" << none;
     QTest::newRow("preview area flash: key") << flash << area << true << true << "key" << none;
     QTest::newRow("preview area 3D: no engine to watch") << scene << area << true << true << "engine gone" << none;
+    QTest::newRow("preview area slides: host window gone") << slides << area << true << true << "host gone"
+                                                           << hostGone;
+    QTest::newRow("preview area 3D: host window gone") << scene << area << true << true << "host gone" << hostGone;
 }
 
 void tst_ShowEndWatch::rulesOfEveryKindAndHost()

@@ -1,7 +1,7 @@
 // The video preview window and the installed saver's video surface, with a
 // clip made by the test and the real GStreamer backend.
 #include "playback/videoplayerwindow.h"
-#include "playback/videosaversurface.h"
+#include "playback/savershowhost.h"
 #include "playback/videoshow.h"
 
 #include "common/mediafixtures.h"
@@ -19,6 +19,11 @@ using namespace gd;
 using namespace gd::test;
 
 namespace {
+
+VideoShow& videoOf(const SaverShowHost& host)
+{
+    return static_cast<VideoShow&>(host.show());
+}
 
 // Waits until the video has ended and then started again.
 bool seesRestart(MediaPlayer& player, int timeoutMs)
@@ -136,19 +141,19 @@ void tst_VideoPlayer::saverDisplayRectangle()
     SaverRunValues values;
     values.preview = preview;
     values.dataFolder = m_dir.path();
-    VideoSaverSurface surface(window, values);
+    SaverShowHost surface(window, std::make_unique<VideoShow>(), values);
     surface.prepare();
     window.show();
     ProjectDocument document = m_document;
     document.VideoFile = QStringLiteral("C:\\Made on Windows\\clip.avi"); // found by name in the DataFolder
     surface.start(document);
     QCOMPARE(surface.panel().geometry(), window.rect());
-    QTEST(surface.video().display()->geometry(), "rect");
-    QCOMPARE(surface.video().player().fileName(), m_dir.filePath("clip.avi"));
+    QTEST(videoOf(surface).display()->geometry(), "rect");
+    QCOMPARE(videoOf(surface).player().fileName(), m_dir.filePath("clip.avi"));
     window.resize(320, 180); // the host's window is resized
     QFETCH(QRect, rect);
-    QTRY_COMPARE(surface.video().display()->geometry(), preview ? rect : QRect(0, 0, 320, 180));
-    QVERIFY(seesRestart(surface.video().player(), 10000)); // VideoLoop on, in Preview and Saver alike
+    QTRY_COMPARE(videoOf(surface).display()->geometry(), preview ? rect : QRect(0, 0, 320, 180));
+    QVERIFY(seesRestart(videoOf(surface).player(), 10000)); // VideoLoop on, in Preview and Saver alike
 }
 
 void tst_VideoPlayer::saverSaysWhenTheVideoCannotBePlayed()
@@ -163,7 +168,7 @@ void tst_VideoPlayer::saverSaysWhenTheVideoCannotBePlayed()
     window.resize(400, 300);
     SaverRunValues values;
     values.dataFolder = dir.path();
-    VideoSaverSurface surface(window, values);
+    SaverShowHost surface(window, std::make_unique<VideoShow>(), values);
     surface.prepare();
     window.show();
     ProjectDocument document = m_document;
@@ -174,7 +179,7 @@ void tst_VideoPlayer::saverSaysWhenTheVideoCannotBePlayed()
     QVERIFY(message->isVisible());
     QVERIFY2(message->text().startsWith("This video cannot be played on this computer"), qPrintable(message->text()));
     QVERIFY(message->text().contains("broken.avi"));
-    QCOMPARE(message->text(), surface.video().failureMessage());
+    QCOMPARE(message->text(), videoOf(surface).failureMessage());
     // Said once, not once per watch tick.
     QTest::qWait(100);
     QCOMPARE(surface.panel().findChildren<QLabel*>("videoFailure").size(), 1);
@@ -201,7 +206,7 @@ void tst_VideoPlayer::saverMouseRuleOnlyInSaverWithExitOnMouse()
     values.preview = preview;
     values.exitOnMouse = exitOnMouse;
     values.dataFolder = m_dir.path();
-    VideoSaverSurface surface(window, values);
+    SaverShowHost surface(window, std::make_unique<VideoShow>(), values);
     surface.prepare();
     window.show();
     surface.start(m_document);

@@ -1,0 +1,7 @@
+#include "playback/show.h"
+
+namespace gd {
+
+Show::~Show() = default;
+
+} // namespace gd
