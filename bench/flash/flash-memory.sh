@@ -6,7 +6,11 @@
 #     SECONDS  TOTAL_PSS_MB  TOTAL_RSS_MB  PROCESSES  CPU_PERCENT  LOAD_AVERAGE
 # (CPU_PERCENT: processor time the processes used since the last sample, in
 # percent of one core: what playing costs, whatever else the machine runs)
-# and at the end the growth after the first minute and the mean CPU use.
+# and at the end the growth after the first minute (last sample against the
+# first after 60 s; the garbage collectors swing single samples by 10-20 MB,
+# so also the mean of the last five samples against the first five after
+# 60 s, and the least-squares trend in MB per 10 minutes) and the mean CPU
+# use.
 #   bench/flash/flash-memory.sh [SECONDS]     (default 120; 1800 for a soak)
 # Environment: PROGRAM_FOLDER (default build/ProgramFolder), SIZE (default
 # 1920x1080), DISPLAY_NUMBER (default: the first free display), INTERVAL (default 10 s between
@@ -150,11 +154,21 @@ while :; do
   echo "$now $line $cpu $(cut -d' ' -f1-3 /proc/loadavg)"
   pss=${line%% *}
   [ -z "$minute" ] && [ "$now" -ge 60 ] && minute=$pss
+  [ "$now" -ge 60 ] && echo "$now $pss" >> "$work/after-minute"
   last=$pss
   [ "$now" -ge "$seconds" ] && break
   sleep "$interval"
 done
 [ -n "$minute" ] && echo "growth after the first minute: $((last - minute)) MB (from $minute to $last MB PSS)"
+[ -s "$work/after-minute" ] && awk '
+  { t[NR] = $1; m[NR] = $2; st += $1; sm += $2; stt += $1 * $1; stm += $1 * $2 }
+  END {
+    k = NR < 5 ? NR : 5
+    for (i = 1; i <= k; i++) { first += m[i]; lastk += m[NR - k + i] }
+    d = NR * stt - st * st
+    slope = d > 0 ? (NR * stm - st * sm) / d * 600 : 0
+    printf "mean of the first %d samples after 60 s %.1f MB, of the last %d %.1f MB (%+.1f); trend %+.1f MB per 10 minutes\n", k, first / k, k, lastk / k, (lastk - first) / k, slope
+  }' "$work/after-minute"
 awk -v d=$((lastTicks - firstTicks)) -v s=$((lastNow - 20)) -v hz="$hz" \
   'BEGIN {if (s > 0) printf "processor time: %.0f %% of one core from 20 s on\n", 100 * d / hz / s}'
 exit 0

@@ -87,7 +87,7 @@ QByteArray lightEngineFlags(bool root)
 // glibc keeps freed blocks inside its arenas, resident, unless they were
 // mapped on their own, which then go back to the system at once. Mapping
 // every block from 32 kB on (glibc's threshold slides from 128 kB up to
-// 32 MB) keeps the renderer about 80 MB smaller while a movie plays. The
+// 32 MB) keeps the renderer 65-100 MB smaller while a movie plays. The
 // helpers read it when they start; set before the web engine starts any
 // thread (changing the environment later could race with their reads), it
 // stays for programs started later, which it only tunes. A value the user
