@@ -335,7 +335,8 @@ void tst_InstalledSaver::firstSlideComesFromTheCacheWhileThePhotoIsUnchanged()
 
     QVERIFY(firstSlideColour().red() > 240);
     const QDir cache(m_dir.filePath("cache/glimmerdeck/display-pictures"));
-    QTRY_COMPARE(cache.entryList(QDir::Files).size(), 1); // written beside the decode
+    // written beside the decode; a half-written entry still has its save file's temporary name
+    QTRY_COMPARE(cache.entryList({QStringLiteral("*.pixels")}, QDir::Files).size(), 1);
     QVERIFY(writePhoto(blue));
     {
         QFile file(photo);
