@@ -43,6 +43,34 @@ function(gd_add_test name)
   endif()
 endfunction()
 
+# gd_test_loads_web_engine(<test>...): these tests, or programs they start,
+# load Qt WebEngine. Its prebuilt Chromium frees objects through a base of
+# another size inside ~WebContentsAdapter (allocation and release both in
+# libQt6WebEngineCore), which AddressSanitizer's sized-delete check reports.
+# That check is off for these tests only; every other check stays on.
+function(gd_test_loads_web_engine)
+  if(GD_SANITIZE)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+      "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+  endif()
+endfunction()
+
+# gd_test_draws_with_opengl(<test>...): these tests, or programs they start,
+# draw with OpenGL on the X server. At exit Mesa unloads its driver (with the
+# libraries it brought) before the leak check runs: the driver's own state,
+# held only by its globals, then looks leaked, from code that can no longer be
+# named, so no suppression can match it. Preloaded, the driver stays mapped
+# and its globals are scanned like any other library's.
+find_file(GD_MESA_DRIVER swrast_dri.so PATHS /usr/lib/x86_64-linux-gnu/dri /usr/lib64/dri /usr/lib/dri NO_DEFAULT_PATH)
+function(gd_test_draws_with_opengl)
+  if(GD_SANITIZE AND GD_MESA_DRIVER)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+      "LD_PRELOAD=path_list_prepend:${GD_MESA_DRIVER}"
+      # Preloaded before the AddressSanitizer runtime, which allows that here.
+      "ASAN_OPTIONS=string_append::verify_asan_link_order=0")
+  endif()
+endfunction()
+
 # gd_fuzz_target(<name> LIBS ...): the libFuzzer executable fuzz_<name> from
 # fuzz_<name>.cpp in the calling folder of fuzz/, on the shared harness. The
 # libraries it links are instrumented by the fuzz build (see CMakeLists.txt).

@@ -169,7 +169,7 @@ check_kind() { # root kind
     for _ in $(seq 1 30); do grep -q "play 1" "$out/$kind-saver.log" && break; sleep 0.5; done
     grep -q "/Check slideshow/runtime/lib/libfluidsynth" "/proc/$pid/maps" \
       || fail "MIDI: the saver did not load the FluidSynth of its runtime (see $out/$kind-saver.log)"
-    played=$(awk '/play 0 .*tune.mid/ {a = $1} /play 1 .*tone.wav/ {b = $1} END {if (a != "" && b != "") printf "%.1f", b - a}' \
+    played=$(awk '/play 0 .*tune.mid/ && a == "" {a = $1} /play 1 .*tone.wav/ && a != "" && b == "" {b = $1} END {if (a != "" && b != "") printf "%.1f", b - a}' \
       "$out/$kind-saver.log")
     [ -n "$played" ] && python3 -c "import sys; sys.exit(0 if $played >= 3 else 1)" \
       || fail "MIDI: the tune did not play (${played:-no} s; see $out/$kind-saver.log)"

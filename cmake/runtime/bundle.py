@@ -17,6 +17,7 @@ their own ("extras"), which the compiler adds to a saver that uses them.
 Files are copied and compressed again only when their source changed.
 """
 
+import contextlib
 import json
 import os
 import shutil
@@ -99,6 +100,22 @@ def temporary_name(path):
     return part
 
 
+@contextlib.contextmanager
+def replacing(path, mode, **options):
+    """A file open for writing under a temporary name, put in place of path
+    when the block ends without an error, else removed."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    part = temporary_name(path)
+    try:
+        with open(part, mode, **options) as f:
+            yield f
+        os.chmod(part, 0o644)
+        os.replace(part, path)
+    finally:
+        if os.path.exists(part):
+            os.unlink(part)
+
+
 def newer(source, dest):
     try:
         return os.stat(source).st_mtime_ns != os.stat(dest).st_mtime_ns or os.stat(source).st_size == 0
@@ -155,21 +172,13 @@ def write_pack(path, entries, cache, level, used_frames):
         frames.append(frame)
         offset += size
     data = json.dumps({"format": 1, "files": index}, separators=(",", ":")).encode("utf-8")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    part = temporary_name(path)
-    try:
-        with open(part, "wb") as out:
-            for frame in frames:
-                with open(frame, "rb") as f:
-                    shutil.copyfileobj(f, out, 1 << 20)
-            out.write(data)
-            out.write(struct.pack("<Q", len(data)))
-            out.write(PACK_MAGIC)
-        os.chmod(part, 0o644)
-        os.replace(part, path)
-    finally:
-        if os.path.exists(part):
-            os.unlink(part)
+    with replacing(path, "wb") as out:
+        for frame in frames:
+            with open(frame, "rb") as f:
+                shutil.copyfileobj(f, out, 1 << 20)
+        out.write(data)
+        out.write(struct.pack("<Q", len(data)))
+        out.write(PACK_MAGIC)
 
 
 def write_text(path, text):
@@ -177,16 +186,8 @@ def write_text(path, text):
         with open(path, encoding="utf-8") as f:
             if f.read() == text:
                 return
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    part = temporary_name(path)
-    try:
-        with open(part, "w", encoding="utf-8") as f:
-            f.write(text)
-        os.chmod(part, 0o644)
-        os.replace(part, path)
-    finally:
-        if os.path.exists(part):
-            os.unlink(part)
+    with replacing(path, "w", encoding="utf-8") as f:
+        f.write(text)
 
 
 def main():

@@ -21,6 +21,12 @@ ShowEndRules showEndRules(SaverKind kind, ShowHost host, bool exitOnMouse, bool 
         // The engine takes the input and ends by itself; the show ends with it.
         rules.engineGone = true;
         rules.windowHidden = host == ShowHost::EditorPreview;
+        // The saver's own window shows only where the engine does not draw
+        // (the other monitors, black): the mouse there ends the saver too.
+        if (host == ShowHost::Saver && exitOnMouse) {
+            rules.mouseButton = true;
+            rules.movementStep = Scene3DMovementStep;
+        }
         return rules;
     }
     if (host == ShowHost::EditorPreview) {

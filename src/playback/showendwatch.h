@@ -49,6 +49,9 @@ struct ShowEndRules {
 inline constexpr int SlideMovementStep = 2;    // between two reported movements
 inline constexpr int VideoCursorDistance = 15; // from the start position
 inline constexpr int FlashCursorDistance = 15; // from the start position
+// Over the black monitors beside a 3D saver's engine, as much as the engine
+// itself lets the mouse wander.
+inline constexpr int Scene3DMovementStep = 8; // between two reported movements
 
 // The rules of a kind in a host. exitOnMouse and exitOnKey are the installed saver's choices from
 // "info2.dat"; the editor's preview ignores them.

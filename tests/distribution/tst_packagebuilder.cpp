@@ -220,7 +220,10 @@ void tst_PackageBuilder::compilerFailuresAreReported()
     Media media;
     ProjectDocument d = ProjectDocument::atProgramStart();
     d.Slides = {media.make("one.jpg")};
-    Run run(5);
+    // Only the hanging compiler is meant to reach the limit (5 ticks of
+    // 20 ms); the others get 10 s to end, as a shell on a loaded machine
+    // can take longer than 100 ms to start and exit.
+    Run run(CompilerBehaviour(behaviour) == CompilerBehaviour::Hangs ? 5 : 500);
     QVERIFY(run.go(planStaging(SaverKind::SlideShow, d, media.make("p.gld"), request(folder), folder.path(),
                                folder.saver()),
                    d));

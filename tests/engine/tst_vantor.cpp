@@ -93,6 +93,7 @@ private slots:
     void endsWhenTheProgramThatStartedItIsKilled_data();
     void endsWhenTheProgramThatStartedItIsKilled();
     void endsAtOnceWhenThatProgramEndedFirst();
+    void drawsInsideItsHostWindowAndEndsWithIt();
 };
 
 namespace {
@@ -160,6 +161,63 @@ void tst_Vantor::endsAtOnceWhenThatProgramEndedFirst()
     QVERIFY(engineProcess.waitForFinished(10000));
     QCOMPARE(engineProcess.exitCode(), 0);
     QVERIFY(startedWindow().isEmpty());
+}
+
+// The size xdotool reports for a window ("Geometry: WxH").
+static QString windowSize(const QString& id)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), {"getwindowgeometry", id});
+    tool.waitForFinished(5000);
+    const QString output = QString::fromLatin1(tool.readAllStandardOutput());
+    const qsizetype at = output.indexOf(QLatin1String("Geometry: "));
+    return at < 0 ? QString() : output.mid(at + 10).section('\n', 0, 0).trimmed();
+}
+
+// Inside XScreenSaver's window the saver has the engine draw inside its own
+// window: the scene takes that window's size, follows it, and the engine
+// ends when that window is destroyed.
+void tst_Vantor::drawsInsideItsHostWindowAndEndsWithIt()
+{
+    QTemporaryDir dir;
+    gd::writeLines(dir.filePath("3dtemp.dat"), {"1024", "768", "0", "0", "30", "3", "0"});
+    QProcess host;
+    host.start(QStringLiteral("xmessage"), {"-title", "gd-host-window", "-geometry", "320x200+10+10", "host"});
+    QVERIFY(host.waitForStarted(5000));
+    QString hostId;
+    QDeadlineTimer shown(10000);
+    while (hostId.isEmpty() && !shown.hasExpired()) {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^gd-host-window$"});
+        search.waitForFinished(5000);
+        hostId = QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+        if (hostId.isEmpty())
+            QTest::qWait(50);
+    }
+    QVERIFY(!hostId.isEmpty());
+
+    QProcess engineProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("GLIMMERDECK_ENGINE_WINDOW"), hostId);
+    engineProcess.setProcessEnvironment(environment);
+    engineProcess.setWorkingDirectory(dir.path());
+    engineProcess.start(engine(), {QStringLiteral("8")});
+    QDeadlineTimer deadline(kEngineStartMs);
+    while (startedWindow().isEmpty() && !deadline.hasExpired() && engineProcess.state() != QProcess::NotRunning)
+        QTest::qWait(50);
+    const QString scene = startedWindow();
+    QVERIFY(!scene.isEmpty());
+    QCOMPARE(windowSize(scene), windowSize(hostId));
+
+    xdotool({"windowsize", hostId, "400", "300"});
+    QTRY_COMPARE(windowSize(scene), QStringLiteral("400x300"));
+
+    host.kill(); // its window is destroyed with its connection
+    QVERIFY(host.waitForFinished(5000));
+    QVERIFY(engineProcess.waitForFinished(10000));
+    QCOMPARE(engineProcess.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(engineProcess.exitCode(), 0);
 }
 
 void tst_Vantor::startsWithNothingAndEndsOnAKey()

@@ -28,6 +28,27 @@ QByteArray text(qsizetype size)
     return out.left(size);
 }
 
+using Files = QList<std::pair<QString, QByteArray>>;
+
+// An installer of a four-byte stub and the files, as the compiler writes one.
+QByteArray payloadOf(const Files& files)
+{
+    QBuffer installer;
+    installer.open(QIODevice::ReadWrite);
+    installer.write("stub");
+    PayloadWriter writer(installer, 4, ZstdDefaultLevel);
+    for (const auto& [path, content] : files) {
+        QBuffer source;
+        source.setData(content);
+        source.open(QIODevice::ReadOnly);
+        writer.addFile(path, source, content.size(), false);
+    }
+    PayloadInfo info;
+    info.appName = "T";
+    writer.finish(info);
+    return installer.data();
+}
+
 } // namespace
 
 class TestPayload : public QObject {
@@ -64,27 +85,16 @@ void TestPayload::compressedDataIsRecognised()
 
 void TestPayload::filesComeBackWhole()
 {
-    const QList<std::pair<QString, QByteArray>> files{
+    const Files files{
         {"sys/T.scr", "program"},
         {"sys/T/photo.jpg", randomBytes(3 * (1 << 20) + 5, 5)}, // more than one block, stored
         {"sys/T/info.dat", text(2 << 20)},                      // compressed
         {"sys/T/empty.txt", QByteArray()},
         {"sys/T/small.bin", randomBytes(1000, 6)},
     };
-    QBuffer installer;
-    installer.open(QIODevice::ReadWrite);
-    installer.write("stub");
-    PayloadWriter writer(installer, 4, ZstdDefaultLevel);
-    for (const auto& [path, content] : files) {
-        QBuffer source;
-        source.setData(content);
-        source.open(QIODevice::ReadOnly);
-        writer.addFile(path, source, content.size(), false);
-    }
-    PayloadInfo info;
-    info.appName = "T";
-    writer.finish(info);
-
+    QByteArray bytes = payloadOf(files);
+    QBuffer installer(&bytes);
+    installer.open(QIODevice::ReadOnly);
     const PayloadReader reader(installer);
     QCOMPARE(reader.info().files.size(), files.size());
     for (qsizetype i = 0; i < files.size(); ++i) {
@@ -102,21 +112,7 @@ void TestPayload::filesComeBackWhole()
 
 void TestPayload::damagedStoredFileIsRefused()
 {
-    const QByteArray photo = randomBytes(2 << 20, 7);
-    QBuffer installer;
-    installer.open(QIODevice::ReadWrite);
-    PayloadWriter writer(installer, 0, ZstdDefaultLevel);
-    for (const auto& [path, content] : {std::pair<QString, QByteArray>{"sys/T.scr", "program"}, {"sys/T/photo.jpg", photo}}) {
-        QBuffer source;
-        source.setData(content);
-        source.open(QIODevice::ReadOnly);
-        writer.addFile(path, source, content.size(), false);
-    }
-    PayloadInfo info;
-    info.appName = "T";
-    writer.finish(info);
-
-    QByteArray bytes = installer.data();
+    QByteArray bytes = payloadOf({{"sys/T.scr", "program"}, {"sys/T/photo.jpg", randomBytes(2 << 20, 7)}});
     PayloadFile stored;
     {
         QBuffer buffer(&bytes);
@@ -124,7 +120,7 @@ void TestPayload::damagedStoredFileIsRefused()
         stored = PayloadReader(buffer).info().files[1];
     }
     // One bit in the middle of the stored picture data.
-    const qint64 at = stored.offset + stored.compressedSize / 2;
+    const qint64 at = 4 + stored.offset + stored.compressedSize / 2;
     bytes[at] = char(bytes[at] ^ 0x10);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

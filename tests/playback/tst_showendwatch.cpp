@@ -119,6 +119,14 @@ void tst_ShowEndWatch::rulesOfEveryKindAndHost_data()
     QTest::newRow("saver flash: key") << flash << saver << false << true << "key" << key;
     QTest::newRow("saver 3D: the engine ends it") << scene << saver << true << true << "engine gone" << engine;
     QTest::newRow("saver 3D: input is the engine's") << scene << saver << true << true << "key" << none;
+    // The saver's black window beside the engine (the other monitors).
+    QTest::newRow("saver 3D: a 9 px step over the black monitors") << scene << saver << true << true << "step 9"
+                                                                   << movement;
+    QTest::newRow("saver 3D: an 8 px step is the engine's slack") << scene << saver << true << true << "step 8"
+                                                                  << none;
+    QTest::newRow("saver 3D: a button over the black monitors") << scene << saver << true << false << "button"
+                                                                << button;
+    QTest::newRow("saver 3D: mouse rule off") << scene << saver << false << true << "step 9" << none;
     // XScreenSaver's window destroyed under the saver, whatever the exit rules.
     QTest::newRow("saver slides: host window gone") << slides << saver << false << false << "host gone" << hostGone;
     QTest::newRow("saver video: host window gone") << video << saver << false << false << "host gone" << hostGone;
