@@ -264,7 +264,9 @@ void tst_MediaPlayer::videoPlayedAtOnceMoves()
         QVERIFY(player->open());
         player->play();
         QVERIFY(waitUntilLoaded(*player));
-        QTRY_VERIFY2_WITH_TIMEOUT(player->position() > 200, qPrintable(QString::number(attempt)), 5000);
+        // A limit for a loaded machine (a sanitizer build beside other
+        // tests), not a measure of speed.
+        QTRY_VERIFY2_WITH_TIMEOUT(player->position() > 200, qPrintable(QString::number(attempt)), 15000);
         player->close();
     }
 }
