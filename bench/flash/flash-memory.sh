@@ -27,24 +27,7 @@ size=${SIZE:-1920x1080}
 interval=${INTERVAL:-10}
 [ -x "$program/glimmerdeck-tool" ] || { echo "no $program/glimmerdeck-tool: build first" >&2; exit 1; }
 
-# Starts Xvfb at SIZE: on display $DISPLAY_NUMBER when given, otherwise on
-# the first free one Xvfb finds itself (-displayfd), so that runs beside
-# other people's servers never take their displays. Sets xvfb and display.
-start_xvfb() {
-  if [ -n "${DISPLAY_NUMBER:-}" ]; then
-    display=:$DISPLAY_NUMBER
-    Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-    xvfb=$!
-    sleep 1
-  else
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-    xvfb=$!
-    tries=0
-    while [ ! -s "$work/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
-    [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-    display=:$(head -n 1 "$work/display")
-  fi
-}
+. "$here/scripts/lib/start-xvfb.sh"
 
 # Every process below the saver's shell (not the shell itself).
 tree() {
