@@ -18,6 +18,9 @@
 //       an empty Qt main window) until its window is mapped. "/s" keeps its
 //       first slide decoded in its cache: the saver's first start (before
 //       the rounds) is given on a line of its own.
+//   bench_slideshow install PROGRAM DIR
+//       makes in DIR the installed slide show the start-up rounds run and
+//       prints its path, to trace one start by hand (perf, strace, LD_DEBUG).
 #include "effects/effectsimage.h"
 #include "project/transitiontable.h"
 #include "imaging/jpegencoder.h"
@@ -151,7 +154,7 @@ int frameRate(const QStringList& args)
 }
 
 // DIR/Bench.scr and its DataFolder DIR/Bench with the photos and settings.
-QString makeInstalledShow(const QTemporaryDir& dir, const QString& program, int photos, int megapixels,
+QString makeInstalledShow(const QDir& dir, const QString& program, int photos, int megapixels,
                           const QString& interval)
 {
     const QString data = dir.filePath("Bench");
@@ -200,7 +203,7 @@ int memory(const QStringList& args)
     QTemporaryDir dir;
     std::printf("making %d photos of %d megapixels...\n", photos, megapixels);
     std::fflush(stdout);
-    const QString saver = makeInstalledShow(dir, args.at(0), photos, megapixels, "80");
+    const QString saver = makeInstalledShow(QDir(dir.path()), args.at(0), photos, megapixels, "80");
     QProcess process;
     process.start(saver, {"/s"});
     if (!process.waitForStarted())
@@ -294,7 +297,7 @@ int startup(const QStringList& args)
     const QString peer = args.value(1, QCoreApplication::applicationDirPath() + "/../startup/startup_peer");
     const int runs = std::max(1, args.value(2, "5").toInt());
     QTemporaryDir dir;
-    const QString saver = makeInstalledShow(dir, args.at(0), 2, 12, "600");
+    const QString saver = makeInstalledShow(QDir(dir.path()), args.at(0), 2, 12, "600");
     // the editor with a settings-free home of its own
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -336,7 +339,14 @@ int main(int argc, char** argv)
         return memory(args);
     if (mode == "startup")
         return startup(args);
+    if (mode == "install" && args.size() == 2) {
+        const QDir dir(args.at(1));
+        if (!dir.mkpath("."))
+            return 1;
+        std::printf("%s\n", qPrintable(makeInstalledShow(dir, args.at(0), 2, 12, "600")));
+        return 0;
+    }
     std::fprintf(stderr, "usage: bench_slideshow framerate WxH [DURATION_MS] | memory PROGRAM [PHOTOS] [MEGAPIXELS]"
-                         " | startup PROGRAM [PEER] [RUNS]\n");
+                         " | startup PROGRAM [PEER] [RUNS] | install PROGRAM DIR\n");
     return 2;
 }
