@@ -1,9 +1,11 @@
 // Measures the slide show player as a user sees it, in a real window on an X
 // server (run it under xvfb-run):
 //
-//   bench_slideshow framerate WxH [DURATION_MS]
+//   bench_slideshow framerate WxH [DURATION_MS] [EFFECT...]
 //       plays every transition effect once in a WxH window and reports the
 //       frames presented per second for each, with the median and the worst.
+//       With EFFECTs (names as listed, or table positions) only those play,
+//       in the order given; a name may repeat (to profile one effect).
 //   bench_slideshow memory PROGRAM [PHOTOS] [MEGAPIXELS]
 //       makes an installed slide show of PHOTOS generated photos of
 //       MEGAPIXELS each, runs PROGRAM as that saver with "/s" through a few
@@ -94,6 +96,26 @@ int frameRate(const QStringList& args)
     const QStringList parts = args.value(0, "1920x1080").split('x');
     const QSize size(parts.value(0).toInt(), parts.value(1).toInt());
     const int duration = args.value(1, "1000").toInt();
+    QList<int> positions;
+    for (const QString& wanted : args.mid(2)) {
+        bool number = false;
+        int position = wanted.toInt(&number);
+        if (!number) {
+            position = -1;
+            for (int p = 0; p < TransitionTable::Count; ++p)
+                if (TransitionTable::name(p).compare(wanted, Qt::CaseInsensitive) == 0)
+                    position = p;
+        }
+        if (!TransitionTable::isValidPosition(position) || position == TransitionTable::NonePosition) {
+            std::fprintf(stderr, "no animated effect named %s\n", qPrintable(wanted));
+            return 2;
+        }
+        positions << position;
+    }
+    if (positions.isEmpty())
+        for (int position = 0; position < TransitionTable::Count; ++position)
+            if (position != TransitionTable::NonePosition) // replaces at once: no frames to count
+                positions << position;
     EffectsImage surface;
     surface.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     surface.setGeometry(QRect(QPoint(0, 0), size));
@@ -109,15 +131,16 @@ int frameRate(const QStringList& args)
     surface.setEnabled(true);
     QList<double> rates;
     std::printf("position\tname\tframes\tms\tfps\n");
-    for (int position = 0; position < TransitionTable::Count; ++position) {
-        if (position == TransitionTable::NonePosition)
-            continue; // replaces at once: no frames to count
+    const bool everyEffect = args.size() <= 2;
+    int turn = 0;
+    for (const int position : positions) {
         surface.setSelectionPosition(position - 1);
         QEventLoop finished;
         QObject::connect(&surface, &EffectsImage::transitionFinished, &finished, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
-        surface.setPicture(pictures[(position + 1) % 2]);
+        // the whole list as it always ran; chosen effects take the pictures in turns
+        surface.setPicture(pictures[(everyEffect ? position + 1 : ++turn) % 2]);
         if (surface.isTransitionRunning())
             finished.exec();
         const double ms = clock.nsecsElapsed() / 1e6;
