@@ -255,6 +255,7 @@ QSize TransitionRenderer::size() const
 void TransitionRenderer::render(double t, QImage& out)
 {
     m_lastChange.reset();
+    m_lastChangeParts.clear();
     if (!isReady()) {
         out = QImage();
         return;
@@ -292,7 +293,8 @@ void TransitionRenderer::render(double t, QImage& out)
     if (s.lastDrawn >= 0 && s.memories[s.lastDrawn].image != 0 && s.memories[s.lastDrawn].transition == m_transition)
         s.previous = &s.memories[s.lastDrawn];
     s.changeKnown = false;
-    s.changeX0 = s.changeX1 = s.changeY0 = s.changeY1 = 0;
+    s.resetChange();
+    s.solidThisFrame = false;
     Canvas canvas{m_from, m_to, out, m_from.width(), m_from.height(), m_options.grain,
                   m_options.background | 0xff000000U, m_options.seed, s};
     if (t <= 0) {
@@ -307,10 +309,15 @@ void TransitionRenderer::render(double t, QImage& out)
     const bool recorded = s.memoryWritten && !s.foreignWrite;
     s.memory->image = recorded ? out.cacheKey() : 0;
     s.memory->transition = m_transition;
+    s.memory->solidKnown = s.solidThisFrame;
     m_lastChange.reset();
-    if (recorded && s.previous && s.changeKnown)
+    m_lastChangeParts.clear();
+    if (recorded && s.previous && s.changeKnown) {
         m_lastChange = s.changeX1 > s.changeX0 ? QRect(s.changeX0, s.changeY0, s.changeX1 - s.changeX0, s.changeY1 - s.changeY0)
                                                : QRect(0, 0, 0, 0);
+        s.finishChange();
+        m_lastChangeParts.swap(s.changeParts);
+    }
     s.lastDrawn = recorded ? int(s.memory - s.memories) : -1;
     s.memory = nullptr;
     s.previous = nullptr;

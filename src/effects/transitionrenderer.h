@@ -52,6 +52,9 @@ public:
     // the whole frame counts as changed. What a window showing the frame
     // before needs to take from this one.
     std::optional<QRect> lastChange() const { return m_lastChange; }
+    // The same change as a few rectangles within lastChange() that together
+    // hold every changed pixel (empty when nothing changed or nothing is known).
+    const std::vector<QRect>& lastChangeParts() const { return m_lastChangeParts; }
 
     bool isReady() const;
     int code() const { return m_code; }
@@ -66,6 +69,7 @@ private:
     QImage m_to;
     quint64 m_transition = 0; // counts begin(): what an output frame holds belongs to one
     std::optional<QRect> m_lastChange;
+    std::vector<QRect> m_lastChangeParts;
     int m_code = 130;
     TransitionOptions m_options;
     std::unique_ptr<Scratch> m_scratch; // reused by every frame; defined in the .cpp
