@@ -323,6 +323,29 @@ void TransitionRenderer::render(double t, QImage& out)
     s.previous = nullptr;
 }
 
+void TransitionRenderer::adoptOldFrame(const QImage& image)
+{
+    if (!isReady() || image.size() != m_from.size() || image.format() != QImage::Format_RGB32 || !image.isDetached())
+        return;
+    Scratch& s = *m_scratch;
+    int slot = s.lastMemory ^ 1; // the other buffer keeps its memory
+    for (int i = 0; i < 2; ++i)
+        if (s.memories[i].image == image.cacheKey())
+            slot = i;
+    // as the span engine records a frame with the new picture nowhere
+    Scratch::Memory& m = s.memories[slot];
+    m.image = image.cacheKey();
+    m.transition = m_transition;
+    m.rows.clear();
+    m.solidKnown = false;
+    m.spansKnown = true;
+    m.spanData.clear();
+    m.spanFirst.assign(size_t(m_from.height()), 0);
+    m.spanEnd.assign(size_t(m_from.height()), 0);
+    s.lastMemory = slot;
+    s.lastDrawn = slot;
+}
+
 QImage TransitionRenderer::render(double t)
 {
     QImage out;

@@ -47,6 +47,12 @@ public:
     void render(double t, QImage& out);
     QImage render(double t);
 
+    // Says that image, as it is now, holds the old frame of the transition
+    // begun last (a window's buffer that shows it): frames drawn into it by
+    // the span engine then write only what differs from it, and the next
+    // frame's change is told against it. The caller vouches for the content.
+    void adoptOldFrame(const QImage& image);
+
     // Where the frame drawn last differs from the one drawn before it (an
     // empty rectangle: nowhere), when the renderer can tell; else nothing, and
     // the whole frame counts as changed. What a window showing the frame

@@ -447,6 +447,20 @@ void TestTransitionRenderer::drawingAgainIntoItsOwnFramesGivesTheSameFrames()
     checkSecond(0.45, buffers[1]);
     checkSecond(0.5, buffers[0]);
     checkSecond(0.55, buffers[1]);
+
+    // buffers said to hold the old frame (a window's last frame before this
+    // transition): the frames drawn into them, and the change told against
+    // the old frame for the first one
+    QVERIFY(renderer.begin(oldFrame(), newFrame(), code, options()));
+    QImage shown[2] = {oldFrame().copy(), oldFrame().copy()};
+    renderer.adoptOldFrame(shown[0]);
+    renderer.adoptOldFrame(shown[1]);
+    before = oldFrame();
+    changesTold = 0;
+    check(0.3, shown[0]);
+    check(0.35, shown[1]);
+    check(0.4, shown[0]);
+    check(1.0, shown[1]);
 }
 
 void TestTransitionRenderer::blend()
