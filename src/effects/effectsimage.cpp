@@ -233,6 +233,8 @@ public:
         use(m_shown);
     }
     int presented() const { return m_presented.load(); }
+    // The transition's last frame is on screen, and in both buffers.
+    bool lastFrameShown() const { return m_lastShown.load(); }
 
 private:
     double now() const { return m_job.clock.nsecsElapsed() / 1e6; }
@@ -256,7 +258,7 @@ private:
         for (;;) {
             const double due = (std::floor(now() / m_job.period) + 1) * m_job.period;
             if (due >= m_job.duration)
-                return sleepUntil(m_job.duration);
+                return showLastFrame();
             int buffer;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -280,6 +282,44 @@ private:
         }
     }
 
+    // The last frame (the new picture), shown when the transition's time is
+    // over: drawn before then as a change of what each buffer holds, into the
+    // free buffer and into the one on screen (already read by the window
+    // system), so that the next transition finds its old frame in both.
+    bool showLastFrame()
+    {
+        int buffer, other;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stop)
+                return false;
+            buffer = m_shown == 0 ? 1 : 0;
+            other = m_shown;
+        }
+        m_job.presenter->waitUntilFree(buffer);
+        m_job.renderer->render(1.0, m_job.presenter->image(buffer));
+        const bool told = m_job.renderer->lastChange().has_value();
+        const std::vector<QRect> parts = m_job.renderer->lastChangeParts();
+        if (other >= 0) {
+            m_job.presenter->waitUntilFree(other);
+            std::lock_guard<std::mutex> lock(m_mutex); // the GUI thread may paint from it
+            m_job.renderer->render(1.0, m_job.presenter->image(other));
+        }
+        if (!sleepUntil(m_job.duration))
+            return false;
+        if (told)
+            m_job.presenter->present(buffer, parts);
+        else
+            m_job.presenter->present(buffer);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_shown = buffer;
+        }
+        ++m_presented;
+        m_lastShown = other >= 0;
+        return true;
+    }
+
     Job m_job;
     std::thread m_thread;
     std::mutex m_mutex; // guards m_shown and m_stop
@@ -287,6 +327,7 @@ private:
     bool m_stop = false;
     int m_shown;
     std::atomic<int> m_presented{0};
+    std::atomic<bool> m_lastShown{false};
 };
 
 // The frame loop. Each frame is drawn for the refresh it is shown at (its
@@ -435,36 +476,23 @@ void EffectsImage::withShownBuffer(const std::function<void(const QImage&)>& use
         useBuffer(m_shown);
 }
 
-// The transition ran its time on the frame thread: its last frame (the new
-// picture) is drawn into both buffers as a change of what they hold and shown
-// from them, where a paint through the backing store would copy the whole
-// frame twice; the backing store takes it a little later, when no transition
-// follows at once.
+// The transition ran its time on the frame thread, which left its last frame
+// on screen and in both buffers, where a paint through the backing store would
+// copy the whole frame twice; the backing store takes it a little later, when
+// no transition follows at once.
 void EffectsImage::endFrames()
 {
     if (!m_running)
         return;
+    const bool lastShown = m_frameThread && m_frameThread->lastFrameShown();
     settleWorker();
     const QImage& last = m_renderer.toFrame();
-    if (!m_presenting || m_shown < 0 || last.size() != size() || !m_presenter->fits(*this)) {
+    if (!lastShown || !m_presenting || m_shown < 0 || last.size() != size() || !m_presenter->fits(*this)) {
         finishTransition();
         return;
     }
     m_running = false;
     m_timer.stop();
-    const int buffer = m_shown == 0 ? 1 : 0;
-    const int other = m_shown;
-    m_presenter->waitUntilFree(buffer);
-    m_renderer.render(1.0, m_presenter->image(buffer));
-    if (m_renderer.lastChange())
-        m_presenter->present(buffer, m_renderer.lastChangeParts());
-    else
-        m_presenter->present(buffer);
-    m_shown = buffer;
-    ++m_framesPresented;
-    // the other buffer too, so that the next transition finds its old frame in both
-    m_presenter->waitUntilFree(other);
-    m_renderer.render(1.0, m_presenter->image(other));
     m_bufferKeys[0] = m_presenter->image(0).cacheKey();
     m_bufferKeys[1] = m_presenter->image(1).cacheKey();
     m_presenting = false; // the control's frame is m_frame again; m_shown stays for the next transition
