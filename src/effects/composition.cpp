@@ -27,6 +27,10 @@ QImage composeFrame(const QImage& picture, QSize surface, FitMode mode, QRgb bac
 {
     if (surface.isEmpty() || surface.width() > MaxSurfaceSide || surface.height() > MaxSurfaceSide)
         return {};
+    // an opaque picture of the surface's size covers it as it is, in every
+    // mode: the frame shares its pixels (a 4K copy less per picture)
+    if (picture.size() == surface && picture.format() == QImage::Format_RGB32)
+        return picture;
     QImage frame(surface, QImage::Format_RGB32);
     if (frame.isNull())
         return frame;

@@ -11,6 +11,8 @@ private slots:
     void fittedRect();
     void composeStretch();
     void composeCentreOverBackground();
+    void pictureOfTheSurfacesSize_data();
+    void pictureOfTheSurfacesSize();
     void refusedSurfaces();
 };
 
@@ -54,6 +56,29 @@ void TestComposition::composeStretch()
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
             QVERIFY(qGreen(frame.pixel(x, y)) < 20); // no background shows
+}
+
+void TestComposition::pictureOfTheSurfacesSize_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("format");
+    QTest::newRow("stretch") << int(FitMode::Stretch) << int(QImage::Format_RGB32);
+    QTest::newRow("centre") << int(FitMode::Centre) << int(QImage::Format_RGB32);
+    QTest::newRow("other pixel format") << int(FitMode::Centre) << int(QImage::Format_RGB888);
+}
+
+// It covers the surface pixel for pixel, whatever the mode and its pixel format.
+void TestComposition::pictureOfTheSurfacesSize()
+{
+    QFETCH(int, mode);
+    QFETCH(int, format);
+    QImage picture(7, 5, QImage::Format_RGB32);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            picture.setPixel(x, y, qRgb(x * 30, y * 50, 77));
+    const QImage frame = gd::composeFrame(picture.convertToFormat(QImage::Format(format)), QSize(7, 5), FitMode(mode), qRgb(0, 255, 0));
+    QCOMPARE(frame.format(), QImage::Format_RGB32);
+    QCOMPARE(frame, picture);
 }
 
 void TestComposition::composeCentreOverBackground()
