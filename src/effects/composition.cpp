@@ -27,8 +27,9 @@ QImage composeFrame(const QImage& picture, QSize surface, FitMode mode, QRgb bac
 {
     if (surface.isEmpty() || surface.width() > MaxSurfaceSide || surface.height() > MaxSurfaceSide)
         return {};
-    // an opaque picture of the surface's size covers it as it is, in every
-    // mode: the frame shares its pixels (a 4K copy less per picture)
+    // An opaque picture of the surface's size covers it whole in either mode:
+    // it is its own frame (shared, not copied; a frame composed earlier
+    // comes back unchanged).
     if (picture.size() == surface && picture.format() == QImage::Format_RGB32)
         return picture;
     QImage frame(surface, QImage::Format_RGB32);

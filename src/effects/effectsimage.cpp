@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace gd {
 
@@ -129,6 +130,14 @@ QImage EffectsImage::composed() const
     return composeFrame(m_picture, size(), m_fitMode, backgroundRgb());
 }
 
+// No picture: paintEvent fills the background, and no frame of it is made
+// until a transition or currentFrame() needs one (at full screen each would
+// be megabytes written before anything is shown).
+QImage EffectsImage::settledFrame() const
+{
+    return m_picture.isNull() ? QImage() : composed();
+}
+
 // Settings that change the picture's look: a running transition keeps its
 // clock and old frame and heads for the new look.
 void EffectsImage::recompose()
@@ -146,19 +155,18 @@ void EffectsImage::recompose()
         }
         stopFrames();
     }
-    m_frame = composed();
+    m_frame = settledFrame();
     update();
 }
 
 void EffectsImage::changePicture(const QImage& picture)
 {
     settleWorker();
-    const QImage oldFrame = m_frame.isNull() ? composed() : shownFrame();
-    m_picture = picture;
+    const QImage oldPicture = std::exchange(m_picture, picture);
     m_framesPresented = 0;
     if (!isEnabled()) {
         stopFrames();
-        m_frame = composed();
+        m_frame = settledFrame();
         update();
         return;
     }
@@ -171,6 +179,10 @@ void EffectsImage::changePicture(const QImage& picture)
     options.seed = ++m_transitions;
     const QImage newFrame = composed();
     const bool instant = code == TransitionTable::NoneCode || m_duration == 0 || !isVisible();
+    // what was shown, made only for a transition to start from
+    const QImage oldFrame = instant ? QImage()
+                            : m_frame.isNull() ? composeFrame(oldPicture, size(), m_fitMode, backgroundRgb())
+                                               : shownFrame();
     if (instant || !m_renderer.begin(oldFrame, newFrame, code, options)) {
         stopFrames();
         m_frame = newFrame;
@@ -457,7 +469,7 @@ bool EffectsImage::usePresenter()
 QImage EffectsImage::shownFrame() const
 {
     // a copy: the buffer is drawn into again two frames later
-    QImage shown = m_frame;
+    QImage shown = m_frame.isNull() ? composed() : m_frame;
     withShownBuffer([&shown](const QImage& buffer) { shown = buffer.copy(); });
     return shown;
 }
@@ -539,7 +551,7 @@ void EffectsImage::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     finishTransition();
     m_presenter.reset();
-    m_frame = composed();
+    m_frame = settledFrame();
 }
 
 void EffectsImage::hideEvent(QHideEvent* event)

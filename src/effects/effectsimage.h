@@ -113,6 +113,7 @@ private:
     double elapsedMs() const;
     void recompose();
     QImage composed() const;
+    QImage settledFrame() const;
     QImage shownFrame() const;
     void withShownBuffer(const std::function<void(const QImage&)>& use) const;
     QRgb backgroundRgb() const { return m_background.rgb(); }

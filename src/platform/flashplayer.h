@@ -74,8 +74,11 @@ public:
 class FlashPlayerBackend {
 public:
     virtual ~FlashPlayerBackend() = default;
-    // Creates a player as a child of parent (owned by it).
-    virtual FlashPlayer* createPlayer(const QString& folder, QWidget* parent) = 0;
+    // Creates a player as a child of parent (owned by it). openGLForPlayerOnly:
+    // nothing else in this process draws with OpenGL (an installed saver), so
+    // the backend may keep OpenGL out of the process when it does not need
+    // it. The first player's value holds for the whole process.
+    virtual FlashPlayer* createPlayer(const QString& folder, QWidget* parent, bool openGLForPlayerOnly) = 0;
 };
 
 // Loads the backend the first time a player is needed, so that a program
@@ -94,8 +97,8 @@ void setSearchFolders(const QStringList& folders);
 
 // A new player as a child of parent, or nullptr with the reason in *error
 // when the backend or its files are missing or cannot be loaded. A failed
-// load is not retried.
-FlashPlayer* createPlayer(QWidget* parent, QString* error);
+// load is not retried. openGLForPlayerOnly: see FlashPlayerBackend.
+FlashPlayer* createPlayer(QWidget* parent, QString* error, bool openGLForPlayerOnly = false);
 
 // Whether the backend plugin has been loaded into this process.
 bool isLoaded();
@@ -104,5 +107,5 @@ bool isLoaded();
 
 } // namespace gd
 
-#define GD_FLASH_PLAYER_BACKEND_IID "org.glimmerdeck.FlashPlayerBackend/1"
+#define GD_FLASH_PLAYER_BACKEND_IID "org.glimmerdeck.FlashPlayerBackend/2"
 Q_DECLARE_INTERFACE(gd::FlashPlayerBackend, GD_FLASH_PLAYER_BACKEND_IID)

@@ -75,7 +75,7 @@ void setSearchFolders(const QStringList& folders)
     state().foldersSet = true;
 }
 
-FlashPlayer* createPlayer(QWidget* parent, QString* error)
+FlashPlayer* createPlayer(QWidget* parent, QString* error, bool openGLForPlayerOnly)
 {
     State& s = state();
     if (!s.tried) {
@@ -96,7 +96,7 @@ FlashPlayer* createPlayer(QWidget* parent, QString* error)
             *error = s.error;
         return nullptr;
     }
-    return s.backend->createPlayer(s.folder, parent);
+    return s.backend->createPlayer(s.folder, parent, openGLForPlayerOnly);
 }
 
 bool isLoaded()

@@ -43,7 +43,8 @@ void FlashShow::createPlayer(QStringList* refusal)
     QWindow* host = window->windowHandle() ? window->windowHandle()->parent() : nullptr;
     const QRect placed = window->geometry();
     QString error;
-    m_player = FlashPlayerLibrary::createPlayer(surface, &error);
+    // An installed saver draws nothing else with OpenGL; the editor does.
+    m_player = FlashPlayerLibrary::createPlayer(surface, &error, m_stage.host != ShowHost::EditorPreview);
     if (m_player && host) {
         window->winId();
         if (window->windowHandle()->parent() != host) {

@@ -62,6 +62,7 @@ private slots:
     void durationAndGrainAreClamped();
     void fitModesAndBackground();
     void clearAndTake();
+    void noPictureShowsTheBackground();
     void loadFromFile();
     void cursor();
     void screenShowsTheFrames();
@@ -280,6 +281,26 @@ void TestEffectsImage::clearAndTake()
     EffectsImage empty;
     s.image.takePictureFrom(empty);
     QVERIFY(!s.image.hasPicture());
+}
+
+// Without a picture the control keeps no frame of its background: it must
+// still paint it, report it, and start a transition from it.
+void TestEffectsImage::noPictureShowsTheBackground()
+{
+    Shown s;
+    s.image.setBackgroundColor(QColor(10, 200, 30));
+    s.image.clearPicture();
+    s.image.resize(170, 130);
+    QVERIFY(isUniform(s.image.grab().toImage().convertToFormat(QImage::Format_RGB32), qRgb(10, 200, 30)));
+    QVERIFY(isUniform(s.image.currentFrame(), qRgb(10, 200, 30)));
+    QCOMPARE(s.image.currentFrame().size(), QSize(170, 130));
+
+    s.image.setSelectionPosition(110); // 111 "Wipe down", 60 s: the bottom still shows what was there
+    s.image.setPicture(solid(Qt::blue, QSize(170, 130)));
+    QVERIFY(s.image.isTransitionRunning());
+    QCOMPARE(s.image.currentFrame().pixel(80, 129), qRgb(10, 200, 30));
+    s.image.finishTransition();
+    QVERIFY(isUniform(s.image.grab().toImage().convertToFormat(QImage::Format_RGB32), qRgb(0, 0, 255)));
 }
 
 void TestEffectsImage::loadFromFile()

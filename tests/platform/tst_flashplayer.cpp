@@ -5,7 +5,9 @@
 #include "platform/flashplayer.h"
 #include "swf/swfwriter.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -23,6 +25,7 @@ class TestFlashPlayer : public QObject {
 private slots:
     void initTestCase();
     void playsMovieOnItsBackground();
+    void softwareOpenGLStaysOutOfTheProcess();
     void nextMovieShowsItsOwnFrames_data();
     void nextMovieShowsItsOwnFrames();
     void loopOffStaysOnLastFrame();
@@ -30,6 +33,7 @@ private slots:
     void movieCannotReachTheNetwork();
     void unreadableMovieShowsBackgroundOnly();
     void missingFilesAreReported();
+    void playsWithoutTheOpenGLProbe();
 
 private:
     QImage grab() const;
@@ -39,6 +43,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<QWidget> m_host;
     FlashPlayer* m_player = nullptr;
+    bool m_glSwitchGiven = false;
 };
 
 QImage TestFlashPlayer::grab() const
@@ -76,10 +81,12 @@ void TestFlashPlayer::initTestCase()
     QVERIFY(m_dir.isValid());
     FlashPlayerLibrary::setSearchFolders({qEnvironmentVariable("GD_FLASH_FOLDER")});
     QVERIFY(!FlashPlayerLibrary::isLoaded());
+    m_glSwitchGiven = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
     m_host = std::make_unique<QWidget>();
     m_host->setGeometry(0, 0, 320, 240);
     QString error;
-    m_player = FlashPlayerLibrary::createPlayer(m_host.get(), &error);
+    // As an installed saver uses it: nothing else here draws with OpenGL.
+    m_player = FlashPlayerLibrary::createPlayer(m_host.get(), &error, true);
     QVERIFY2(m_player, qPrintable(error));
     QVERIFY(FlashPlayerLibrary::isLoaded());
     m_player->widget()->setGeometry(0, 0, 320, 240);
@@ -103,6 +110,27 @@ void TestFlashPlayer::playsMovieOnItsBackground()
     QVERIFY2(waitForColour(movieOptions.background.rgb(), 20000), "the movie's background never showed");
     const QImage first = grab();
     QTRY_VERIFY2_WITH_TIMEOUT(grab() != first, "the square did not move", 10000);
+}
+
+// Where OpenGL is a software rasteriser (as on Xvfb) the view is composed
+// in software, and the process playing a movie maps no OpenGL driver; the
+// switch that keeps it out is not left for programs started later.
+void TestFlashPlayer::softwareOpenGLStaysOutOfTheProcess()
+{
+    QProcess probe;
+    probe.start(QDir(qEnvironmentVariable("GD_FLASH_FOLDER")).filePath(QStringLiteral("gdglprobe")));
+    QVERIFY(probe.waitForFinished(20000));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    const QByteArray renderer = probe.readAllStandardOutput().toLower();
+    if (probe.exitCode() == 0 && !renderer.contains("llvmpipe") && !renderer.contains("softpipe"))
+        QSKIP("this display has an OpenGL driver");
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    for (const char* driver : {"libLLVM", "libgallium", "swrast_dri", "libGLX_mesa", "/dri/"})
+        QVERIFY2(!mapped.contains(driver), driver);
+    if (!m_glSwitchGiven)
+        QVERIFY(!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"));
 }
 
 // First-frame actions that push and drop about size bytes of text: a valid
@@ -260,6 +288,27 @@ void TestFlashPlayer::missingFilesAreReported()
     const QByteArray output = child.readAllStandardOutput();
     QVERIFY2(output.contains("not found in"), output.constData());
     QVERIFY2(output.contains("libgdflashplayer.so"), output.constData());
+}
+
+// A Flash folder without the OpenGL probe (an older package) still plays:
+// the player asks OpenGL in its own process instead.
+void TestFlashPlayer::playsWithoutTheOpenGLProbe()
+{
+    QTemporaryDir folder;
+    const QDir complete(qEnvironmentVariable("GD_FLASH_FOLDER"));
+    for (const QString& name : complete.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (name != QLatin1String("gdglprobe"))
+            QVERIFY(QFile::link(complete.filePath(name), QDir(folder.path()).filePath(name)));
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("GD_FLASH_FOLDER"), folder.path());
+    child.setProcessEnvironment(env);
+    child.setArguments({QStringLiteral("playsMovieOnItsBackground")});
+    child.start();
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray output = child.readAllStandardOutput();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
 }
 
 QTEST_MAIN(TestFlashPlayer)

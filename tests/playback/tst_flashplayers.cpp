@@ -9,6 +9,8 @@
 #include "swf/swfwriter.h"
 
 #include <QCursor>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +33,7 @@ private slots:
     void initTestCase();
     void previewEndsOnlyBeyond15Pixels();
     void previewEndsOnAnyKey();
+    void editorKeepsOpenGLAfterAFlashPreview();
     void saverPlaysTheMovieFromItsDataFolder();
     void saverExitRules_data();
     void saverExitRules();
@@ -100,6 +103,19 @@ void TestFlashPlayers::previewEndsOnAnyKey()
     form.runPreview(document);
     QVERIFY(!closedByTest);
     QVERIFY(!form.isVisible());
+}
+
+// The editor draws its 3D preview with OpenGL: whatever the Flash player does
+// with OpenGL in a saver, a Flash preview leaves it usable in the editor.
+void TestFlashPlayers::editorKeepsOpenGLAfterAFlashPreview()
+{
+    QVERIFY(FlashPlayerLibrary::isLoaded()); // by the previews above
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    QVERIFY(context.create());
+    QVERIFY(context.makeCurrent(&surface));
+    context.doneCurrent();
 }
 
 void TestFlashPlayers::saverPlaysTheMovieFromItsDataFolder()

@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QProcess>
 #include <QQuickWindow>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -24,6 +26,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <optional>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcRuffle, "glimmerdeck.flash", QtWarningMsg)
@@ -48,8 +51,17 @@ constexpr int EmulatedFlashVersion = 32;
 // GUI thread is busy); larger ones the page reads itself.
 constexpr qint64 InlineMovieLimit = 16 * 1024 * 1024;
 
+// Whether an OpenGL renderer of this name is a software rasteriser (or none).
+bool softwareRenderer(const QByteArray& renderer)
+{
+    const QByteArray name = renderer.trimmed().toLower();
+    return name.isEmpty() || name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast")
+           || name.contains("software rasterizer");
+}
+
 // Whether OpenGL here is a software rasteriser (or missing), as on a virtual
-// X server or a machine without a graphics driver.
+// X server or a machine without a graphics driver, asked of a context made
+// in this process.
 bool softwareOpenGL()
 {
     QOffscreenSurface surface;
@@ -58,11 +70,33 @@ bool softwareOpenGL()
     if (!context.create() || !context.makeCurrent(&surface))
         return true;
     const auto* renderer = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
-    const QByteArray name = QByteArray(renderer ? renderer : "").toLower();
+    const QByteArray name(renderer ? renderer : "");
     context.doneCurrent();
     qCDebug(lcRuffle) << "OpenGL renderer" << name;
-    return name.isEmpty() || name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast")
-           || name.contains("software rasterizer");
+    return softwareRenderer(name);
+}
+
+// The same question asked of the probe beside the plugin, in a process of its
+// own, so that OpenGL is loaded here only when the view will compose with it.
+// Nothing when the probe cannot tell (missing, crashed, hung).
+std::optional<bool> softwareOpenGLOutside(const QString& folder)
+{
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::SeparateChannels);
+    probe.setStandardErrorFile(QProcess::nullDevice());
+    probe.start(QDir(folder).filePath(QStringLiteral("gdglprobe")), {}, QIODevice::ReadOnly);
+    if (!probe.waitForFinished(10000)) {
+        qCInfo(lcRuffle) << "the OpenGL probe did not answer:" << probe.errorString();
+        probe.kill();
+        probe.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (probe.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    // Exit status 1: the display offers no OpenGL at all.
+    const QByteArray name = probe.exitCode() == 0 ? probe.readAllStandardOutput() : QByteArray();
+    qCDebug(lcRuffle) << "OpenGL renderer (probe)" << name.trimmed();
+    return softwareRenderer(name);
 }
 
 // The web engine set up for one trusted local page in one view, for a saver
@@ -334,7 +368,18 @@ class RuffleBackend : public QObject, public FlashPlayerBackend {
     Q_INTERFACES(gd::FlashPlayerBackend)
 
 public:
-    RuffleBackend()
+    FlashPlayer* createPlayer(const QString& folder, QWidget* parent, bool openGLForPlayerOnly) override
+    {
+        if (!m_engineReady) {
+            setUpEngine(folder, openGLForPlayerOnly);
+            m_engineReady = true;
+        }
+        return new RufflePlayer(folder, parent);
+    }
+
+private:
+    // Before the first view: the web engine reads all of this when it starts.
+    static void setUpEngine(const QString& folder, bool openGLForPlayerOnly)
     {
         // The web engine's sandbox cannot run as root; everyone else keeps it.
         const bool root = geteuid() == 0;
@@ -348,18 +393,42 @@ public:
         // Without a graphics driver, composing the web view through OpenGL
         // (a software rasteriser then) holds every frame back by 70-100 ms
         // at full-screen size; Qt Quick's own software renderer does not.
-        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && softwareOpenGL()) {
+        // A process with no other use for OpenGL then needs none at all:
+        // on X the probe asks from outside, and OpenGL is kept unloaded.
+        bool software = false;
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+            std::optional<bool> outside;
+            if (openGLForPlayerOnly && QGuiApplication::platformName() == QLatin1String("xcb"))
+                outside = softwareOpenGLOutside(folder);
+            software = outside ? *outside : softwareOpenGL();
+        }
+        if (software) {
             qCInfo(lcRuffle) << "software OpenGL: the web view is composed in software";
             QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+            if (openGLForPlayerOnly)
+                keepOpenGLUnloaded();
         }
         tuneHelperAllocator();
         QtWebEngineCore::initialize();
     }
 
-    FlashPlayer* createPlayer(const QString& folder, QWidget* parent) override
+    // The web engine's set-up makes a shared OpenGL context even for views
+    // composed in software, which would load the rasteriser for nothing. X's
+    // platform decides once, the first time it is asked, whether it offers
+    // OpenGL: asked now with its OpenGL integration switched off, it offers
+    // none, and that context is never made. The switch is taken back at once,
+    // before the web engine starts any thread, so that programs started later
+    // do not inherit it.
+    static void keepOpenGLUnloaded()
     {
-        return new RufflePlayer(folder, parent);
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+            return;
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+        QOpenGLContext::supportsThreadedOpenGL();
+        qunsetenv("QT_XCB_GL_INTEGRATION");
     }
+
+    bool m_engineReady = false;
 };
 
 } // namespace gd
