@@ -127,8 +127,9 @@ QByteArray lightEngineFlags(bool root)
 // 32 MB) keeps the renderer 65-100 MB smaller while a movie plays. The
 // helpers read it when they start; set before the web engine starts any
 // thread (changing the environment later could race with their reads), it
-// stays for programs started later, which it only tunes. A value the user
-// set is kept.
+// would stay for programs started later, so only a process dedicated to the
+// movie (an installed saver, which starts none) sets it; the editor's short
+// previews do without. A value the user set is kept.
 void tuneHelperAllocator()
 {
     if (!qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_"))
@@ -458,7 +459,8 @@ private:
             if (dedicatedProcess)
                 keepOpenGLUnloaded();
         }
-        tuneHelperAllocator();
+        if (dedicatedProcess)
+            tuneHelperAllocator();
         QtWebEngineCore::initialize();
     }
 
