@@ -1,9 +1,11 @@
 // Measures the slide show player as a user sees it, in a real window on an X
 // server (run it under xvfb-run):
 //
-//   bench_slideshow framerate WxH [DURATION_MS]
+//   bench_slideshow framerate WxH [DURATION_MS] [EFFECT...]
 //       plays every transition effect once in a WxH window and reports the
 //       frames presented per second for each, with the median and the worst.
+//       With EFFECTs (names as listed, or table positions) only those play,
+//       in the order given; a name may repeat (to profile one effect).
 //   bench_slideshow memory PROGRAM [PHOTOS] [MEGAPIXELS]
 //       makes an installed slide show of PHOTOS generated photos of
 //       MEGAPIXELS each, runs PROGRAM as that saver with "/s" through a few
@@ -13,9 +15,14 @@
 //       RUNS (5) rounds, the programs taking turns: the editor until its
 //       main window is mapped, "/s" until its first slide is on screen and
 //       "/c" until its settings box is mapped, against PEER (startup_peer,
-//       an empty Qt main window) until its window is mapped. "/s" keeps its
-//       first slide decoded in its cache: the saver's first start (before
+//       an empty Qt main window) until its window is mapped. "/s" is timed
+//       twice: until its log line says the first slide is put on its
+//       surface, and until the screen's centre shows it. "/s" keeps its
+//       first slide's frame in its cache: the saver's first start (before
 //       the rounds) is given on a line of its own.
+//   bench_slideshow install PROGRAM DIR
+//       makes in DIR the installed slide show the start-up rounds run and
+//       prints its path, to trace one start by hand (perf, strace, LD_DEBUG).
 #include "effects/effectsimage.h"
 #include "project/transitiontable.h"
 #include "imaging/jpegencoder.h"
@@ -89,6 +96,26 @@ int frameRate(const QStringList& args)
     const QStringList parts = args.value(0, "1920x1080").split('x');
     const QSize size(parts.value(0).toInt(), parts.value(1).toInt());
     const int duration = args.value(1, "1000").toInt();
+    QList<int> positions;
+    for (const QString& wanted : args.mid(2)) {
+        bool number = false;
+        int position = wanted.toInt(&number);
+        if (!number) {
+            position = -1;
+            for (int p = 0; p < TransitionTable::Count; ++p)
+                if (TransitionTable::name(p).compare(wanted, Qt::CaseInsensitive) == 0)
+                    position = p;
+        }
+        if (!TransitionTable::isValidPosition(position) || position == TransitionTable::NonePosition) {
+            std::fprintf(stderr, "no animated effect named %s\n", qPrintable(wanted));
+            return 2;
+        }
+        positions << position;
+    }
+    if (positions.isEmpty())
+        for (int position = 0; position < TransitionTable::Count; ++position)
+            if (position != TransitionTable::NonePosition) // replaces at once: no frames to count
+                positions << position;
     EffectsImage surface;
     surface.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     surface.setGeometry(QRect(QPoint(0, 0), size));
@@ -104,15 +131,16 @@ int frameRate(const QStringList& args)
     surface.setEnabled(true);
     QList<double> rates;
     std::printf("position\tname\tframes\tms\tfps\n");
-    for (int position = 0; position < TransitionTable::Count; ++position) {
-        if (position == TransitionTable::NonePosition)
-            continue; // replaces at once: no frames to count
+    const bool everyEffect = args.size() <= 2;
+    int turn = 0;
+    for (const int position : positions) {
         surface.setSelectionPosition(position - 1);
         QEventLoop finished;
         QObject::connect(&surface, &EffectsImage::transitionFinished, &finished, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
-        surface.setPicture(pictures[(position + 1) % 2]);
+        // the whole list as it always ran; chosen effects take the pictures in turns
+        surface.setPicture(pictures[(everyEffect ? position + 1 : ++turn) % 2]);
         if (surface.isTransitionRunning())
             finished.exec();
         const double ms = clock.nsecsElapsed() / 1e6;
@@ -128,7 +156,7 @@ int frameRate(const QStringList& args)
 }
 
 // DIR/Bench.scr and its DataFolder DIR/Bench with the photos and settings.
-QString makeInstalledShow(const QTemporaryDir& dir, const QString& program, int photos, int megapixels,
+QString makeInstalledShow(const QDir& dir, const QString& program, int photos, int megapixels,
                           const QString& interval)
 {
     const QString data = dir.filePath("Bench");
@@ -177,7 +205,7 @@ int memory(const QStringList& args)
     QTemporaryDir dir;
     std::printf("making %d photos of %d megapixels...\n", photos, megapixels);
     std::fflush(stdout);
-    const QString saver = makeInstalledShow(dir, args.at(0), photos, megapixels, "80");
+    const QString saver = makeInstalledShow(QDir(dir.path()), args.at(0), photos, megapixels, "80");
     QProcess process;
     process.start(saver, {"/s"});
     if (!process.waitForStarted())
@@ -236,11 +264,51 @@ double timeToMap(const QString& program, const QStringList& arguments, const QPr
     return mapped;
 }
 
+// The colour of a photo's centre (a small block's mean): what the screen's
+// centre shows once a show's first slide is there, either fit.
+QRgb centreColour(const QString& photo)
+{
+    const QImage image(photo);
+    const QPoint centre(image.width() / 2, image.height() / 2);
+    int r = 0, g = 0, b = 0, n = 0;
+    for (int y = -4; y <= 4; ++y)
+        for (int x = -4; x <= 4; ++x, ++n) {
+            const QRgb p = image.pixel(centre + QPoint(x, y));
+            r += qRed(p), g += qGreen(p), b += qBlue(p);
+        }
+    return qRgb(r / n, g / n, b / n);
+}
+
+struct FirstSlide {
+    double logged = -1;   // its log line
+    double onScreen = -1; // the screen's centre shows it
+};
+
 // "/s": from the start of the process until its first slide change starts
 // (the log line comes when the change is over, with its own length; the
-// first slide is shown at once, so that length is 0).
-double timeToFirstSlide(const QString& saver, QProcessEnvironment environment, int lingerMs = 0)
+// first slide is shown at once, so that length is 0), and until the X server
+// shows it: the pixel at the screen's centre, asked for every 2 ms, near
+// `expected` (the photo's centre; the root window around a saver is black,
+// white or grey).
+FirstSlide timeToFirstSlide(const QString& saver, QProcessEnvironment environment, QRgb expected, int lingerMs = 0)
 {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const auto centreIsThere = [&] {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, qint16(screen->width_in_pixels / 2),
+                          qint16(screen->height_in_pixels / 2), 1, 1, ~0u),
+            nullptr);
+        bool there = false;
+        if (reply && xcb_get_image_data_length(reply) >= 4) {
+            const uint8_t* bgrx = xcb_get_image_data(reply);
+            there = std::abs(bgrx[2] - qRed(expected)) <= 48 && std::abs(bgrx[1] - qGreen(expected)) <= 48
+                    && std::abs(bgrx[0] - qBlue(expected)) <= 48;
+        }
+        std::free(reply);
+        return there;
+    };
     QProcess show;
     environment.insert("QT_LOGGING_RULES", "glimmerdeck.playback.info=true");
     show.setProcessEnvironment(environment);
@@ -248,20 +316,25 @@ double timeToFirstSlide(const QString& saver, QProcessEnvironment environment, i
     QElapsedTimer clock;
     clock.start();
     show.start(saver, {"/s"});
-    double firstSlide = -1;
-    while (firstSlide < 0 && clock.elapsed() < 20000 && show.waitForReadyRead(20000)) {
-        while (show.canReadLine()) {
-            const QString line = QString::fromUtf8(show.readLine());
-            const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("slide .* ms (\\d+)")).match(line);
+    FirstSlide first;
+    const QRegularExpression change(QStringLiteral("slide .* ms (\\d+)"));
+    while ((first.logged < 0 || first.onScreen < 0) && clock.elapsed() < 20000
+           && show.state() != QProcess::NotRunning) {
+        if (first.onScreen < 0 && centreIsThere())
+            first.onScreen = clock.nsecsElapsed() / 1e6;
+        show.waitForReadyRead(2);
+        while (first.logged < 0 && show.canReadLine()) {
+            const QRegularExpressionMatch match = change.match(QString::fromUtf8(show.readLine()));
             if (match.hasMatch())
-                firstSlide = double(clock.elapsed()) - match.captured(1).toDouble();
+                first.logged = clock.nsecsElapsed() / 1e6 - match.captured(1).toDouble();
         }
     }
     if (lingerMs > 0) // a saver runs on after its first slide: what it does meanwhile is done
         show.waitForFinished(lingerMs);
     show.kill();
     show.waitForFinished();
-    return firstSlide;
+    xcb_disconnect(connection);
+    return first;
 }
 
 int startup(const QStringList& args)
@@ -271,7 +344,8 @@ int startup(const QStringList& args)
     const QString peer = args.value(1, QCoreApplication::applicationDirPath() + "/../startup/startup_peer");
     const int runs = std::max(1, args.value(2, "5").toInt());
     QTemporaryDir dir;
-    const QString saver = makeInstalledShow(dir, args.at(0), 2, 12, "600");
+    const QString saver = makeInstalledShow(QDir(dir.path()), args.at(0), 2, 12, "600");
+    const QRgb firstColour = centreColour(dir.filePath("Bench/photo0.jpg"));
     // the editor with a settings-free home of its own
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -282,22 +356,26 @@ int startup(const QStringList& args)
     // The saver keeps its first slide decoded for the screen in the cache
     // folder: its very first start decodes the photo, every later one not.
     const double firstStartPeer = timeToMap(peer, {}, environment);
-    const double firstStart = timeToFirstSlide(saver, environment, 2000);
-    QList<double> peers, editors, shows, settingsBoxes;
+    const FirstSlide firstStart = timeToFirstSlide(saver, environment, firstColour, 2000);
+    QList<double> peers, editors, shows, showsOnScreen, settingsBoxes;
     for (int run = 0; run < runs; ++run) {
         peers << timeToMap(peer, {}, environment);
         editors << timeToMap(args.at(0), {}, environment);
-        shows << timeToFirstSlide(saver, environment);
+        const FirstSlide first = timeToFirstSlide(saver, environment, firstColour);
+        shows << first.logged;
+        showsOnScreen << first.onScreen;
         settingsBoxes << timeToMap(saver, {"/c"}, environment);
     }
     const double p = median(peers), e = median(editors), s = median(shows), c = median(settingsBoxes);
+    const double o = median(showsOnScreen);
     std::printf("median of %d runs: empty Qt main window mapped %.0f ms; editor mapped %.0f ms (%.1fx); "
-                "\"/s\" first slide %.0f ms (%.1fx); \"/c\" mapped %.0f ms (%.1fx)\n",
-                runs, p, e, e / p, s, s / p, c, c / p);
-    std::printf("the saver's first start (nothing cached): \"/s\" first slide %.0f ms, empty window %.0f ms before it "
-                "(%.1fx)\n",
-                firstStart, firstStartPeer, firstStart / firstStartPeer);
-    return p < 0 || e < 0 || s < 0 || c < 0 || firstStart < 0 ? 1 : 0;
+                "\"/s\" first slide %.0f ms (%.1fx), on the screen %.0f ms (%.1fx); \"/c\" mapped %.0f ms (%.1fx)\n",
+                runs, p, e, e / p, s, s / p, o, o / p, c, c / p);
+    std::printf("the saver's first start (nothing cached): \"/s\" first slide %.0f ms, on the screen %.0f ms; "
+                "empty window %.0f ms before it (%.1fx, %.1fx)\n",
+                firstStart.logged, firstStart.onScreen, firstStartPeer, firstStart.logged / firstStartPeer,
+                firstStart.onScreen / firstStartPeer);
+    return p < 0 || e < 0 || s < 0 || o < 0 || c < 0 || firstStart.logged < 0 || firstStart.onScreen < 0 ? 1 : 0;
 }
 
 } // namespace
@@ -313,7 +391,14 @@ int main(int argc, char** argv)
         return memory(args);
     if (mode == "startup")
         return startup(args);
+    if (mode == "install" && args.size() == 2) {
+        const QDir dir(args.at(1));
+        if (!dir.mkpath("."))
+            return 1;
+        std::printf("%s\n", qPrintable(makeInstalledShow(dir, args.at(0), 2, 12, "600")));
+        return 0;
+    }
     std::fprintf(stderr, "usage: bench_slideshow framerate WxH [DURATION_MS] | memory PROGRAM [PHOTOS] [MEGAPIXELS]"
-                         " | startup PROGRAM [PEER] [RUNS]\n");
+                         " | startup PROGRAM [PEER] [RUNS] | install PROGRAM DIR\n");
     return 2;
 }

@@ -109,11 +109,14 @@ TForm1::TForm1(const QStringList& arguments, const ExecutableFolders& folders, Q
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TForm1"));
-    createComponents();
     // A project given by a file manager starts the editor with it, whatever
     // its path's second character would otherwise select.
     const QString projectFile = projectFileArgument(arguments);
     const QStringList switches = projectFile.isEmpty() ? arguments : QStringList();
+    // The settings box and the installed saver never show the editor's pages,
+    // menus and buttons: only the editor builds them (they are most of what
+    // the window costs to create).
+    createComponents(runModeFrom(launchSwitchFrom(switches)) == RunMode::Editor);
     // The host applies its switch handling once the components exist, before
     // the creation handler runs.
     m_hostDecision = classifyHostArguments(switches);
@@ -132,7 +135,8 @@ void TForm1::attachWindows(Tlistform* effectsList, TScEdit* sceneEditor)
 {
     m_effectsList = effectsList;
     m_sceneEditor = sceneEditor;
-    m_slideShowPage->attachEffectsList(effectsList);
+    if (m_slideShowPage)
+        m_slideShowPage->attachEffectsList(effectsList);
     if (m_sceneEditor)
         // Queued: the editor's modal loop has ended before the test starts.
         connect(m_sceneEditor, &TScEdit::testRequested, this,
@@ -157,11 +161,12 @@ void TForm1::attachSlidePreview(TForm2* slidePreview)
 {
     m_slidePreview = slidePreview;
     if (m_slidePreview)
-        m_slidePreview->attach(*m_player, *m_slideSurface,
-                               [this] { return m_slideShowPage->mainSurfacePicture(); });
+        m_slidePreview->attach(*m_player, *m_slideSurface, [this] {
+            return m_slideShowPage ? m_slideShowPage->mainSurfacePicture() : QString();
+        });
 }
 
-void TForm1::createComponents()
+void TForm1::createComponents(bool editor)
 {
     QMainWindow::setWindowTitle(QString::fromLatin1(ProjectCommands::UntitledTitle));
     QPalette windowPalette = palette();
@@ -169,7 +174,8 @@ void TForm1::createComponents()
     setPalette(windowPalette);
     setAutoFillBackground(true);
 
-    createMenus();
+    if (editor)
+        createMenus();
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client);
@@ -178,6 +184,34 @@ void TForm1::createComponents()
     m_pages->setObjectName(QStringLiteral("pageContainer"));
     m_pages->setFrameShape(QFrame::NoFrame);
     m_pages->setGeometry(inClient(kPageContainer));
+    if (editor) {
+        createPages();
+    } else {
+        // The active page still tells which kind plays; the pages stay empty.
+        for (const char* name : kPageNames) {
+            auto* page = new QWidget(m_pages);
+            page->setObjectName(QString::fromLatin1(name));
+            m_pages->addWidget(page);
+        }
+    }
+    m_pages->setCurrentIndex(int(EditorPage::SlideShow));
+
+    createSlidePanel(client);
+    setFixedSize(EditorClientSize);
+    if (!editor)
+        return;
+    // The page's settings reach the player's surface and its slide timer as
+    // the user changes them; Add, Delete and Clear load into the surface.
+    m_slideShowPage->setMainSlideSurface(m_slideSurface);
+    connect(m_slideShowPage, &SlideShowPage::slideIntervalChanged, this,
+            [this] { m_player->slideIntervalChanged(m_document.SlideInterval); });
+    createModeButtons(client);
+    createCommandButtons(client);
+    m_modeButtons[0]->setChecked(true);
+}
+
+void TForm1::createPages()
+{
     m_slideShowPage = new SlideShowPage(m_document, m_pages);
     m_pages->addWidget(m_slideShowPage);
     m_scene3DPage = new Scene3DPage(m_document, m_pages);
@@ -198,18 +232,6 @@ void TForm1::createComponents()
         page->setObjectName(QString::fromLatin1(name));
         m_pages->addWidget(page);
     }
-    m_pages->setCurrentIndex(int(EditorPage::SlideShow));
-
-    createSlidePanel(client);
-    // The page's settings reach the player's surface and its slide timer as
-    // the user changes them; Add, Delete and Clear load into the surface.
-    m_slideShowPage->setMainSlideSurface(m_slideSurface);
-    connect(m_slideShowPage, &SlideShowPage::slideIntervalChanged, this,
-            [this] { m_player->slideIntervalChanged(m_document.SlideInterval); });
-    createModeButtons(client);
-    createCommandButtons(client);
-    m_modeButtons[0]->setChecked(true);
-    setFixedSize(EditorClientSize);
 }
 
 // The slide player's own surface, hidden: the editor's slide page loads
@@ -390,13 +412,15 @@ void TForm1::centreOnScreen()
 void TForm1::hideEditorElements()
 {
     for (QPushButton* button : m_modeButtons)
-        button->hide();
+        if (button)
+            button->hide();
     for (QPushButton* button : {m_previewButton, m_buildButton, m_shutDownButton})
-        button->hide();
+        if (button)
+            button->hide();
     // The page container leaves the layout, far to the left, so that only a
     // player surface shows.
     m_pages->move(-9000, m_pages->y());
-    delete menuBar();
+    delete menuWidget(); // menuBar() would make one
 }
 
 void TForm1::prepareInstalledSaver()
@@ -495,7 +519,8 @@ EditorPage TForm1::activePage() const
 void TForm1::selectPage(EditorPage page)
 {
     m_pages->setCurrentIndex(int(page));
-    m_modeButtons[size_t(page)]->setChecked(true);
+    if (QPushButton* button = m_modeButtons[size_t(page)])
+        button->setChecked(true);
 }
 
 void TForm1::previewCommand()
@@ -569,7 +594,8 @@ void TForm1::pagesFollowBuild(const ProjectDocument& before)
         return;
     }
     m_player->forgetDecodedAhead();
-    m_slideShowPage->documentReplaced();
+    if (m_slideShowPage)
+        m_slideShowPage->documentReplaced();
 }
 
 void TForm1::helpContentCommand()

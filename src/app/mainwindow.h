@@ -82,6 +82,7 @@ public:
     void selectPage(EditorPage page);
     QStackedWidget* pageContainer() const { return m_pages; }
     SettingsBox* settingsBox() const { return m_settingsBox; }
+    // The editor's slide show page; null in the other run modes, which build no pages.
     SlideShowPage* slideShowPage() const { return m_slideShowPage; }
 
     // The main window's hidden slide surface (the slide page loads into it);
@@ -128,7 +129,9 @@ private:
     void reportOpenFailure(const QString& path, const QStringList& lines) override;
     SaveChoice askSaveChanges(const QString& name) override;
 
-    void createComponents();
+    // The window's parts; `editor`: with the editor's menus, pages and buttons.
+    void createComponents(bool editor);
+    void createPages();
     void createSlidePanel(QWidget* client);
     void prepareInstalledSaver();
     void startInstalledSaver();

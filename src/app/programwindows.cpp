@@ -3,6 +3,7 @@
 #include "app/firstslidedecode.h"
 #include "app/hiddenmessagewindow.h"
 #include "app/mainwindow.h"
+#include "app/runmode.h"
 #include "distribution/buildprogresswindow.h"
 #include "distribution/distributiondialog.h"
 #include "editors/effectslistwindow.h"
@@ -30,13 +31,22 @@ ProgramWindows::ProgramWindows(const QStringList& arguments)
     m_form1 = create<TForm1>(arguments);
     if (firstSlide)
         m_form1->adoptFirstSlideDecode(std::move(*firstSlide));
+    if (m_form1->runMode() == RunMode::Editor && m_form1->keepsRunning())
+        createOtherWindows();
+    // Where the progress window's creation runs it (in the editor it does nothing).
+    m_form1->loadInstalledProject();
+}
+
+void ProgramWindows::createOtherWindows()
+{
+    if (m_listform)
+        return;
     m_listform = create<Tlistform>();
     m_form2 = create<TForm2>();
     m_form1->attachSlidePreview(m_form2.get());
     m_form9 = create<TForm9>();
     m_vi = create<Tvi>();
     m_form10 = create<TForm10>(m_form9.get());
-    m_form1->loadInstalledProject();
     m_formflash = create<TFormflash>();
     m_form1->attachFlashPreview(m_formflash.get());
     m_videoform = create<Tvideoform>();
@@ -47,6 +57,60 @@ ProgramWindows::ProgramWindows(const QStringList& arguments)
     m_form1->attachWindows(m_listform.get(), m_scedit.get());
     m_form9->attachProgressDialog(m_form10.get());
     m_form1->attachDistributionDialog(m_form9.get());
+}
+
+Tlistform& ProgramWindows::effectsList()
+{
+    createOtherWindows();
+    return *m_listform;
+}
+
+TForm2& ProgramWindows::slideShowPreview()
+{
+    createOtherWindows();
+    return *m_form2;
+}
+
+TForm9& ProgramWindows::distributionDialog()
+{
+    createOtherWindows();
+    return *m_form9;
+}
+
+Tvi& ProgramWindows::hiddenMessageWindow()
+{
+    createOtherWindows();
+    return *m_vi;
+}
+
+TForm10& ProgramWindows::buildProgress()
+{
+    createOtherWindows();
+    return *m_form10;
+}
+
+TFormflash& ProgramWindows::flashPlayer()
+{
+    createOtherWindows();
+    return *m_formflash;
+}
+
+Tvideoform& ProgramWindows::videoPlayer()
+{
+    createOtherWindows();
+    return *m_videoform;
+}
+
+TResForm& ProgramWindows::texturePreparation()
+{
+    createOtherWindows();
+    return *m_resform;
+}
+
+TScEdit& ProgramWindows::sceneEditor()
+{
+    createOtherWindows();
+    return *m_scedit;
 }
 
 // Destroyed in reverse order of creation.

@@ -16,25 +16,29 @@ class Tvideoform;
 class TResForm;
 class TScEdit;
 
-// Every window of the program, created once at start in a fixed order and
-// kept to the end: the main window first; the effects list before the
-// project load; the distribution dialog before the build progress window,
-// whose creation sets the dialog's default output folder.
+// Every window of the program, created once in a fixed order and kept to
+// the end: the main window first; the effects list before the project load;
+// the distribution dialog before the build progress window, whose creation
+// sets the dialog's default output folder. The editor creates them all at
+// start. The settings box and the installed saver ("/c", "/p", "/s", and
+// "/a", which ends at once) show only the main window: they load the project
+// where the progress window would be created and make the other windows,
+// all of them in the same order, only when one is first asked for.
 class ProgramWindows {
 public:
     explicit ProgramWindows(const QStringList& arguments);
     ~ProgramWindows();
 
     TForm1& mainWindow() const { return *m_form1; }
-    Tlistform& effectsList() const { return *m_listform; }
-    TForm2& slideShowPreview() const { return *m_form2; }
-    TForm9& distributionDialog() const { return *m_form9; }
-    Tvi& hiddenMessageWindow() const { return *m_vi; }
-    TForm10& buildProgress() const { return *m_form10; }
-    TFormflash& flashPlayer() const { return *m_formflash; }
-    Tvideoform& videoPlayer() const { return *m_videoform; }
-    TResForm& texturePreparation() const { return *m_resform; }
-    TScEdit& sceneEditor() const { return *m_scedit; }
+    Tlistform& effectsList();
+    TForm2& slideShowPreview();
+    TForm9& distributionDialog();
+    Tvi& hiddenMessageWindow();
+    TForm10& buildProgress();
+    TFormflash& flashPlayer();
+    Tvideoform& videoPlayer();
+    TResForm& texturePreparation();
+    TScEdit& sceneEditor();
 
     // Object names in creation order, for checks of the start-up order.
     const QStringList& creationOrder() const { return m_creationOrder; }
@@ -42,6 +46,8 @@ public:
 private:
     template <typename Window, typename... Args>
     std::unique_ptr<Window> create(Args&&... args);
+    // The windows after the main one, unless they exist.
+    void createOtherWindows();
 
     QStringList m_creationOrder;
     std::unique_ptr<TForm1> m_form1;

@@ -27,6 +27,11 @@ QImage composeFrame(const QImage& picture, QSize surface, FitMode mode, QRgb bac
 {
     if (surface.isEmpty() || surface.width() > MaxSurfaceSide || surface.height() > MaxSurfaceSide)
         return {};
+    // An opaque picture of the surface's size covers it whole in either mode:
+    // it is its own frame (shared, not copied; a frame composed earlier
+    // comes back unchanged).
+    if (picture.size() == surface && picture.format() == QImage::Format_RGB32)
+        return picture;
     QImage frame(surface, QImage::Format_RGB32);
     if (frame.isNull())
         return frame;

@@ -17,7 +17,8 @@ QRect fittedRect(QSize picture, QSize surface, FitMode mode);
 
 // The frame a surface shows: the background colour with the picture fitted on
 // it (a null picture shows the background alone). Format_RGB32. A null image
-// for an empty surface or one beyond maxSide in either direction.
+// for an empty surface or one beyond maxSide in either direction. Composing a
+// frame again for the same surface gives it back as it is.
 QImage composeFrame(const QImage& picture, QSize surface, FitMode mode, QRgb background);
 
 constexpr int MaxSurfaceSide = 16384;

@@ -1,8 +1,16 @@
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/programwindows.h"
+#include "app/settingsbox.h"
 #include "base/failure.h"
+#include "distribution/distributiondialog.h"
 #include "editors/effectslistwindow.h"
+#include "editors/slideshowpage.h"
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStackedWidget>
 
 #include <QTest>
 
@@ -30,6 +38,8 @@ class tst_Startup : public QObject {
     Q_OBJECT
 private slots:
     void createsTheWindowsInOrder();
+    void otherModesCreateTheOtherWindowsWhenFirstAsked_data();
+    void otherModesCreateTheOtherWindowsWhenFirstAsked();
     void editorWindowStartsUntitledAndFixed();
     void runModeIsFixedAtCreation_data();
     void runModeIsFixedAtCreation();
@@ -45,6 +55,47 @@ void tst_Startup::createsTheWindowsInOrder()
                           "Tvideoform", "TResForm", "TScEdit"}));
     // Only the main window is shown by the message loop; the rest start hidden.
     QVERIFY(!windows.effectsList().isVisible());
+    QVERIFY(windows.mainWindow().slideShowPage());
+    QVERIFY(windows.mainWindow().menuWidget());
+}
+
+// The settings box and the installed saver show only the main window, and
+// none of the editor's menus, pages or buttons: they are not made at start.
+// Asked for, the other windows come all at once, in the editor's order, wired
+// as the editor's (the progress window's creation sets the output folder).
+void tst_Startup::otherModesCreateTheOtherWindowsWhenFirstAsked_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("settings") << QStringList{"/c"};
+    QTest::newRow("saver") << QStringList{"/s"};
+    QTest::newRow("preview of a window that does not exist") << QStringList{"/p", "0x7ffffff0"};
+    QTest::newRow("password change, which ends at once") << QStringList{"/a", "123"};
+}
+
+void tst_Startup::otherModesCreateTheOtherWindowsWhenFirstAsked()
+{
+    QFETCH(QStringList, arguments);
+    ProgramWindows windows(arguments);
+    QCOMPARE(windows.creationOrder(), QStringList{"TForm1"});
+    TForm1& main = windows.mainWindow();
+    const bool password = arguments.first() == "/a";
+    QCOMPARE(main.slideShowPage() != nullptr, password); // "/a" is the editor's mode
+    if (!password) {
+        QVERIFY(!main.menuWidget());
+        for (QPushButton* button : main.findChildren<QPushButton*>())
+            QVERIFY2(main.settingsBox() && main.settingsBox()->isAncestorOf(button), qPrintable(button->objectName()));
+        QCOMPARE(main.pageContainer()->count(), 5); // the active page still says which kind plays
+    }
+
+    const auto* output = windows.distributionDialog().findChild<QLineEdit*>("outputFolder");
+    QCOMPARE(windows.creationOrder(),
+             (QStringList{"TForm1", "Tlistform", "TForm2", "TForm9", "Tvi", "TForm10", "TFormflash",
+                          "Tvideoform", "TResForm", "TScEdit"}));
+    QVERIFY(output);
+    QCOMPARE(output->text(), QCoreApplication::applicationDirPath() + "/Output");
+    QVERIFY(!windows.effectsList().isVisible());
+    windows.sceneEditor(); // created once only
+    QCOMPARE(windows.creationOrder().size(), 10);
 }
 
 void tst_Startup::editorWindowStartsUntitledAndFixed()

@@ -11,6 +11,8 @@ private slots:
     void fittedRect();
     void composeStretch();
     void composeCentreOverBackground();
+    void aFrameComposesToItself_data();
+    void aFrameComposesToItself();
     void refusedSurfaces();
 };
 
@@ -72,6 +74,35 @@ void TestComposition::composeCentreOverBackground()
     // no picture: only the background
     const QImage empty = gd::composeFrame(QImage(), QSize(5, 5), FitMode::Centre, background);
     QCOMPARE(empty.pixel(2, 2), background);
+}
+
+// A frame kept from an earlier start is put on a surface as its picture: it
+// must come back pixel for pixel (and without a copy), whatever the fit or
+// background, while a picture with alpha or of another size is still composed.
+void TestComposition::aFrameComposesToItself_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("stretch") << int(FitMode::Stretch);
+    QTest::newRow("centre") << int(FitMode::Centre);
+}
+
+void TestComposition::aFrameComposesToItself()
+{
+    QFETCH(int, mode);
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 20, 30));
+    picture.setPixel(6, 4, qRgb(200, 100, 0));
+    const QImage frame = gd::composeFrame(picture, QSize(40, 30), FitMode(mode), qRgb(0, 0, 255));
+    const QImage again = gd::composeFrame(frame, QSize(40, 30), FitMode(mode), qRgb(255, 0, 0));
+    QCOMPARE(again, frame);
+    QCOMPARE(again.constBits(), frame.constBits());
+
+    // alpha: the background shows through, so it is composed
+    QImage translucent(40, 30, QImage::Format_ARGB32);
+    translucent.fill(qRgba(0, 0, 0, 0));
+    const QImage overBackground = gd::composeFrame(translucent, QSize(40, 30), FitMode(mode), qRgb(0, 0, 255));
+    QCOMPARE(overBackground.format(), QImage::Format_RGB32);
+    QCOMPARE(overBackground.pixel(3, 3), qRgb(0, 0, 255));
 }
 
 void TestComposition::refusedSurfaces()
