@@ -6,6 +6,7 @@
 #include <QSize>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -41,6 +42,9 @@ public:
     // rectangle, only that part is taken (the rest of the buffer equals what
     // the window shows; an empty one: nothing changed).
     virtual void present(int index, std::optional<QRect> changed = std::nullopt) = 0;
+    // The same for a change in several parts (each taken on its own, so the
+    // window system copies only them); none: nothing changed.
+    virtual void present(int index, const std::vector<QRect>& parts) = 0;
 
     // Blocks until the window system has read buffer index.
     virtual void waitUntilFree(int index) = 0;

@@ -128,6 +128,9 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
 
     int prevKey = -1;
     int prevRows[2] = {-2, -2};
+    // how the row before changed: as the columns of a key tell, or whole
+    constexpr int WholeRow = 4;
+    int lastChange = -1;
     for (int y = 0; y < c.h; ++y) {
         int key = 0;
         int rowSrc[2] = {-1, -1};
@@ -152,11 +155,18 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
                     buildChangedColumns(c, *previous, key, s.changedColsSincePrevious[key]);
                     s.changedColsSincePreviousBuilt[key] = true;
                 }
-                const std::vector<Span>& moved = s.changedColsSincePrevious[key];
-                if (!moved.empty())
-                    s.addChange(y, moved.front().x0, moved.back().x1);
+                if (lastChange == key) {
+                    s.repeatChangeRow(y);
+                } else {
+                    for (const Span& moved : s.changedColsSincePrevious[key])
+                        s.addChange(y, moved.x0, moved.x1);
+                    lastChange = key;
+                }
+            } else if (lastChange == WholeRow) {
+                s.repeatChangeRow(y);
             } else {
                 s.addChange(y, 0, c.w);
+                lastChange = WholeRow;
             }
         }
         const std::vector<Span>* changed = nullptr; // null: the whole row
@@ -251,10 +261,15 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
 
 } // namespace
 
+// Through the span engine, so that a frame drawn again with the same picture
+// (a cut's later frames) is not written again.
 void copyFrame(Canvas& c, Source s)
 {
-    for (int y = 0; y < c.h; ++y)
-        std::memcpy(c.outRow(y), c.row(s, y), size_t(c.w) * sizeof(Pixel));
+    composeSpans(c, [&c, s](int, std::vector<Span>& spans) {
+        if (s == Source::New)
+            spans.push_back({0, c.w});
+        return c.h;
+    });
 }
 
 // Where a picture moving along d (+1 towards the high end, -1 towards the low

@@ -255,6 +255,7 @@ QSize TransitionRenderer::size() const
 void TransitionRenderer::render(double t, QImage& out)
 {
     m_lastChange.reset();
+    m_lastChangeParts.clear();
     if (!isReady()) {
         out = QImage();
         return;
@@ -292,7 +293,8 @@ void TransitionRenderer::render(double t, QImage& out)
     if (s.lastDrawn >= 0 && s.memories[s.lastDrawn].image != 0 && s.memories[s.lastDrawn].transition == m_transition)
         s.previous = &s.memories[s.lastDrawn];
     s.changeKnown = false;
-    s.changeX0 = s.changeX1 = s.changeY0 = s.changeY1 = 0;
+    s.resetChange();
+    s.solidThisFrame = false;
     Canvas canvas{m_from, m_to, out, m_from.width(), m_from.height(), m_options.grain,
                   m_options.background | 0xff000000U, m_options.seed, s};
     if (t <= 0) {
@@ -307,13 +309,41 @@ void TransitionRenderer::render(double t, QImage& out)
     const bool recorded = s.memoryWritten && !s.foreignWrite;
     s.memory->image = recorded ? out.cacheKey() : 0;
     s.memory->transition = m_transition;
+    s.memory->solidKnown = s.solidThisFrame;
     m_lastChange.reset();
-    if (recorded && s.previous && s.changeKnown)
+    m_lastChangeParts.clear();
+    if (recorded && s.previous && s.changeKnown) {
         m_lastChange = s.changeX1 > s.changeX0 ? QRect(s.changeX0, s.changeY0, s.changeX1 - s.changeX0, s.changeY1 - s.changeY0)
                                                : QRect(0, 0, 0, 0);
+        s.finishChange();
+        m_lastChangeParts.swap(s.changeParts);
+    }
     s.lastDrawn = recorded ? int(s.memory - s.memories) : -1;
     s.memory = nullptr;
     s.previous = nullptr;
+}
+
+void TransitionRenderer::adoptOldFrame(const QImage& image)
+{
+    if (!isReady() || image.size() != m_from.size() || image.format() != QImage::Format_RGB32 || !image.isDetached())
+        return;
+    Scratch& s = *m_scratch;
+    int slot = s.lastMemory ^ 1; // the other buffer keeps its memory
+    for (int i = 0; i < 2; ++i)
+        if (s.memories[i].image == image.cacheKey())
+            slot = i;
+    // as the span engine records a frame with the new picture nowhere
+    Scratch::Memory& m = s.memories[slot];
+    m.image = image.cacheKey();
+    m.transition = m_transition;
+    m.rows.clear();
+    m.solidKnown = false;
+    m.spansKnown = true;
+    m.spanData.clear();
+    m.spanFirst.assign(size_t(m_from.height()), 0);
+    m.spanEnd.assign(size_t(m_from.height()), 0);
+    s.lastMemory = slot;
+    s.lastDrawn = slot;
 }
 
 QImage TransitionRenderer::render(double t)
