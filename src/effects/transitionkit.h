@@ -4,6 +4,7 @@
 // on, the two engines (layered tables and spans) and every family function.
 // Only the transition renderer and its family files include this.
 
+#include "effects/pixelruns.h"
 #include "effects/transitionrenderer.h"
 
 #include <QImage>
@@ -17,10 +18,11 @@ namespace gd {
 
 namespace transition {
 
-using Pixel = quint32;
+using Pixel = pixelruns::Pixel;
 
 constexpr int ShadeBit = 1 << 30;  // in a table entry: draw that source darkened (a fold's back)
 constexpr int IndexMask = ShadeBit - 1;
+static_assert(IndexMask == pixelruns::IndexMask);
 
 inline int roundToInt(double v)
 {
@@ -54,10 +56,7 @@ inline quint32 threshold24(double t)
     return static_cast<quint32>(clamp01(t) * 16777216.0);
 }
 
-inline Pixel shade(Pixel p)
-{
-    return (p - ((p >> 2) & 0x3f3f3f3fU)) | 0xff000000U;
-}
+using pixelruns::shade;
 
 enum class Source : quint8 { Old, New, Background };
 

@@ -183,9 +183,9 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
             const int n = b - a;
             if (seg.layer < 0) {
                 if (base == Source::Background)
-                    fillPixels(d, n, c.background);
+                    pixelruns::fill(d, n, c.background);
                 else
-                    std::memcpy(d, c.row(base, y) + a, size_t(n) * sizeof(Pixel));
+                    pixelruns::copy(d, c.row(base, y) + a, n);
                 return;
             }
             const Layer& layer = layers[seg.layer];
@@ -193,23 +193,14 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
             const bool shaded = seg.shaded || rowShade[seg.layer];
             if (seg.srcX0 >= 0) {
                 const Pixel* from = src + seg.srcX0 + (a - seg.x0);
-                if (shaded) {
-                    for (int i = 0; i < n; ++i)
-                        d[i] = shade(from[i]);
-                } else {
-                    std::memcpy(d, from, size_t(n) * sizeof(Pixel));
-                }
-            } else if (sameAsAbove && rowValue[seg.layer] == prevRows[seg.layer]) {
+                if (shaded)
+                    pixelruns::copyShaded(d, from, n);
+                else
+                    pixelruns::copy(d, from, n);
+            } else if (sameAsAbove && rowValue[seg.layer] == prevRows[seg.layer] && !pixelruns::streams(n)) {
                 std::memcpy(d, c.engineRow(y - 1) + a, size_t(n) * sizeof(Pixel));
             } else {
-                const int* cols = layer.cols + a;
-                if (shaded) {
-                    for (int i = 0; i < n; ++i)
-                        d[i] = shade(src[cols[i] & IndexMask]);
-                } else {
-                    for (int i = 0; i < n; ++i)
-                        d[i] = src[cols[i] & IndexMask];
-                }
+                pixelruns::gather(d, src, layer.cols + a, n, shaded);
             }
         };
         const std::vector<Scratch::Segment>& segments = s.segments[key];
@@ -231,6 +222,7 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
         prevRows[0] = rowValue[0];
         prevRows[1] = rowValue[1];
     }
+    pixelruns::finishRuns();
     s.changeKnown = comparable;
     if (memory) {
         memory->spansKnown = false; // the span engine's record no longer holds
