@@ -256,7 +256,7 @@ private:
             m_job.renderer->render(due / m_job.duration, m_job.presenter->image(buffer));
             if (!sleepUntil(due))
                 return false;
-            m_job.presenter->present(buffer, m_job.renderer->lastChange());
+            m_job.presenter->present(buffer, m_job.renderer->lastChangedRegion());
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_shown = buffer;

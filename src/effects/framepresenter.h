@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <memory>
 #include <optional>
@@ -38,9 +39,9 @@ public:
 
     // Hands buffer index to the window system to show; returns at once. The
     // buffer must not be written until waitUntilFree(index) returns. With a
-    // rectangle, only that part is taken (the rest of the buffer equals what
+    // region, only its rectangles are taken (the rest of the buffer equals what
     // the window shows; an empty one: nothing changed).
-    virtual void present(int index, std::optional<QRect> changed = std::nullopt) = 0;
+    virtual void present(int index, const std::optional<QRegion>& changed = std::nullopt) = 0;
 
     // Blocks until the window system has read buffer index.
     virtual void waitUntilFree(int index) = 0;

@@ -113,30 +113,51 @@ struct TransitionRenderer::Scratch {
     bool memoryValid = false; // it describes the output's content before this frame
     bool memoryWritten = false;
     bool foreignWrite = false; // a family wrote rows itself this frame
-    std::vector<transition::Span> changedCols[4]; // per key: columns whose content changed
-    bool changedColsBuilt[4] = {};
+    // The layered engine: the columns of a row that differ from the same row
+    // in a recorded frame ([0] what the output holds, [1] the previous frame),
+    // per combination of this row's key, the key then and which layers' source
+    // rows differ (key * 16 + key then * 4 + rows differing); built once a frame.
+    std::vector<transition::Span> rowChanges[2][64];
+    bool rowChangesBuilt[2][64] = {};
     // The record of the frame drawn last (in whichever image), to tell where
     // this frame differs from it: the part a presenter needs to show.
     const Memory* previous = nullptr;
     int lastDrawn = -1; // which memory holds it; -1: none
-    int changeX0 = 0, changeX1 = 0, changeY0 = 0, changeY1 = 0; // empty while x1 <= x0
     bool changeKnown = false; // the engine compared this frame with the previous one
+    // Where this frame differs from the previous one: bands of consecutive rows
+    // whose changed columns are the same spans (changeSpans[first, first + count)).
+    struct ChangeBand {
+        int y0;
+        int y1;
+        int first;
+        int count;
+    };
+    std::vector<ChangeBand> changeBands;
+    std::vector<transition::Span> changeSpans;
+    // Row y differs from the previous frame in these sorted, disjoint columns.
+    void addChangeSpans(int y, const transition::Span* spans, int n)
+    {
+        if (n <= 0)
+            return;
+        if (!changeBands.empty()) {
+            ChangeBand& band = changeBands.back();
+            if (band.y1 == y && band.count == n
+                && std::equal(spans, spans + n, changeSpans.begin() + band.first,
+                              [](transition::Span a, transition::Span b) { return a.x0 == b.x0 && a.x1 == b.x1; })) {
+                band.y1 = y + 1;
+                return;
+            }
+        }
+        changeBands.push_back({y, y + 1, int(changeSpans.size()), n});
+        changeSpans.insert(changeSpans.end(), spans, spans + n);
+    }
     void addChange(int y, int x0, int x1)
     {
-        if (x1 <= x0)
-            return;
-        if (changeX1 <= changeX0) {
-            changeX0 = x0, changeX1 = x1, changeY0 = y, changeY1 = y + 1;
-            return;
-        }
-        changeX0 = std::min(changeX0, x0);
-        changeX1 = std::max(changeX1, x1);
-        changeY0 = std::min(changeY0, y);
-        changeY1 = std::max(changeY1, y + 1);
+        const transition::Span span{x0, x1};
+        if (x1 > x0)
+            addChangeSpans(y, &span, 1);
     }
     std::vector<transition::Span> flippedSincePrevious;
-    std::vector<transition::Span> changedColsSincePrevious[4];
-    bool changedColsSincePreviousBuilt[4] = {};
     std::vector<transition::Span> nextSpanData; // the span engine's record of this frame
     std::vector<int> nextSpanStart;
     std::vector<transition::Span> flipped;
@@ -425,8 +446,7 @@ void composeSpans(Canvas& c, SpansFor spansFor)
                 const int first = previous->spanStart[size_t(y)];
                 flippedColumns(previous->spanData.data() + first, previous->spanStart[size_t(y) + 1] - first,
                                spans.data(), int(spans.size()), s.flippedSincePrevious);
-                if (!s.flippedSincePrevious.empty())
-                    s.addChange(y, s.flippedSincePrevious.front().x0, s.flippedSincePrevious.back().x1);
+                s.addChangeSpans(y, s.flippedSincePrevious.data(), int(s.flippedSincePrevious.size()));
             }
             if (!known) {
                 writeSpanRowPart(c, y, spans, 0, c.w);
@@ -435,8 +455,8 @@ void composeSpans(Canvas& c, SpansFor spansFor)
             const int first = memory->spanStart[size_t(y)];
             flippedColumns(memory->spanData.data() + first, memory->spanStart[size_t(y) + 1] - first, spans.data(),
                            int(spans.size()), s.flipped);
-            if (comparable && previous == memory && !s.flipped.empty())
-                s.addChange(y, s.flipped.front().x0, s.flipped.back().x1);
+            if (comparable && previous == memory)
+                s.addChangeSpans(y, s.flipped.data(), int(s.flipped.size()));
             for (const Span& part : s.flipped)
                 writeSpanRowPart(c, y, spans, part.x0, part.x1);
         }

@@ -77,26 +77,59 @@ void buildSegments(Canvas& c, const Layer* layers, int count, int key)
 }
 
 
-// The columns whose content differs between this frame's mapping of key and
-// the one the output holds from its last frame.
-void buildChangedColumns(Canvas& c, const Scratch::Memory& memory, int key, std::vector<Span>& changed)
+// The columns of a row whose content differs between this frame, where the
+// row is drawn with key and the row values in now, and a recorded frame that
+// drew it with keyThen: where the columns show another layer or source
+// column, or the same layer from another source row (rowsDiffer, a bit per
+// layer).
+void buildRowChange(Canvas& c, const Scratch::Memory& record, int key, int keyThen, int rowsDiffer,
+                    std::vector<Span>& changed)
 {
     Scratch& s = c.scratch;
     changed.clear();
     const int* layerNow = s.segLayer[key].data();
     const int* sourceNow = s.segSource[key].data();
-    const int* layerThen = memory.colLayer[key].data();
-    const int* sourceThen = memory.colSource[key].data();
+    const int* layerThen = record.colLayer[keyThen].data();
+    const int* sourceThen = record.colSource[keyThen].data();
+    const auto differs = [&](int x) {
+        return layerNow[x] != layerThen[x] || sourceNow[x] != sourceThen[x]
+            || (layerNow[x] >= 0 && ((rowsDiffer >> layerNow[x]) & 1));
+    };
     int x = 0;
     while (x < c.w) {
-        while (x < c.w && layerNow[x] == layerThen[x] && sourceNow[x] == sourceThen[x])
+        while (x < c.w && !differs(x))
             ++x;
         const int start = x;
-        while (x < c.w && (layerNow[x] != layerThen[x] || sourceNow[x] != sourceThen[x]))
+        while (x < c.w && differs(x))
             ++x;
         if (x > start)
             changed.push_back({start, x});
     }
+}
+
+// The changed columns of row y against a record of a frame (which: 0 what
+// the output holds, 1 the frame drawn before); null when the record cannot
+// tell (the whole row counts).
+const std::vector<Span>* rowChange(Canvas& c, const Scratch::Memory& record, int which, int y, int key,
+                                   const int* rowValue, int count)
+{
+    Scratch& s = c.scratch;
+    const int* then = &record.rows[size_t(3 * y)];
+    const int keyThen = then[0];
+    if (keyThen < 0 || keyThen > 3 || !record.keyUsed[keyThen]
+        || record.colLayer[keyThen].size() != size_t(c.w))
+        return nullptr;
+    int rowsDiffer = 0;
+    for (int l = 0; l < count; ++l)
+        if ((key & (1 << l)) && rowValue[l] != then[1 + l])
+            rowsDiffer |= 1 << l;
+    const int combination = key * 16 + keyThen * 4 + rowsDiffer;
+    std::vector<Span>& changed = s.rowChanges[which][combination];
+    if (!s.rowChangesBuilt[which][combination]) {
+        buildRowChange(c, record, key, keyThen, rowsDiffer, changed);
+        s.rowChangesBuilt[which][combination] = true;
+    }
+    return &changed;
 }
 
 void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
@@ -104,10 +137,8 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
     Scratch& s = c.scratch;
     for (bool& b : s.segmentsBuilt)
         b = false;
-    for (bool& b : s.changedColsBuilt)
-        b = false;
-    for (bool& b : s.changedColsSincePreviousBuilt)
-        b = false;
+    for (auto& built : s.rowChangesBuilt)
+        std::fill(std::begin(built), std::end(built), false);
     // What the output holds from its last frame of this transition, if known:
     // rows and columns that show the same as then are not written again.
     if (s.memoryWritten) // a second pass in one frame: the record would not tell the whole frame
@@ -146,29 +177,16 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
             buildSegments(c, layers, count, key);
         if (comparable) {
             // read before this frame's record may overwrite it (the same memory)
-            const int* last = &previous->rows[size_t(3 * y)];
-            if (previous->keyUsed[key] && last[0] == key && last[1] == rowValue[0] && last[2] == rowValue[1]) {
-                if (!s.changedColsSincePreviousBuilt[key]) {
-                    buildChangedColumns(c, *previous, key, s.changedColsSincePrevious[key]);
-                    s.changedColsSincePreviousBuilt[key] = true;
-                }
-                const std::vector<Span>& moved = s.changedColsSincePrevious[key];
-                if (!moved.empty())
-                    s.addChange(y, moved.front().x0, moved.back().x1);
-            } else {
+            if (const std::vector<Span>* moved = rowChange(c, *previous, 1, y, key, rowValue, count))
+                s.addChangeSpans(y, moved->data(), int(moved->size()));
+            else
                 s.addChange(y, 0, c.w);
-            }
         }
         const std::vector<Span>* changed = nullptr; // null: the whole row
         if (memory) {
             int* then = &memory->rows[size_t(3 * y)];
-            if (known && memory->keyUsed[key] && then[0] == key && then[1] == rowValue[0] && then[2] == rowValue[1]) {
-                if (!s.changedColsBuilt[key]) {
-                    buildChangedColumns(c, *memory, key, s.changedCols[key]);
-                    s.changedColsBuilt[key] = true;
-                }
-                changed = &s.changedCols[key];
-            }
+            if (known)
+                changed = rowChange(c, *memory, 0, y, key, rowValue, count);
             then[0] = key;
             then[1] = rowValue[0];
             then[2] = rowValue[1];

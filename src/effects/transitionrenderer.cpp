@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <climits>
 
 // The transition renderer. Every effect code has one row in kEffects: a family
 // function and up to three small parameters (a direction, an axis, a variant).
@@ -205,6 +206,40 @@ QImage opaqueRgb32(const QImage& image)
     return opaque;
 }
 
+// The bands of changed rows as a few rectangles: one per band and span while
+// there are few, else consecutive bands merged into at most MaxRects slabs.
+QRegion changedRegion(const TransitionRenderer::Scratch& s)
+{
+    constexpr int MaxRects = 32;
+    const auto& bands = s.changeBands;
+    size_t rects = 0;
+    for (const auto& band : bands)
+        rects += size_t(band.count);
+    QList<QRect> list;
+    if (rects <= MaxRects) {
+        for (const auto& band : bands)
+            for (int i = band.first; i < band.first + band.count; ++i)
+                list.append(QRect(s.changeSpans[size_t(i)].x0, band.y0, s.changeSpans[size_t(i)].x1 - s.changeSpans[size_t(i)].x0,
+                                  band.y1 - band.y0));
+    } else {
+        const size_t slabs = std::min<size_t>(MaxRects, bands.size());
+        for (size_t k = 0; k < slabs; ++k) {
+            const size_t from = k * bands.size() / slabs;
+            const size_t to = (k + 1) * bands.size() / slabs;
+            int x0 = INT_MAX, x1 = INT_MIN;
+            for (size_t b = from; b < to; ++b) {
+                x0 = std::min(x0, s.changeSpans[size_t(bands[b].first)].x0);
+                x1 = std::max(x1, s.changeSpans[size_t(bands[b].first + bands[b].count - 1)].x1);
+            }
+            if (to > from)
+                list.append(QRect(x0, bands[from].y0, x1 - x0, bands[to - 1].y1 - bands[from].y0));
+        }
+    }
+    QRegion region;
+    region.setRects(list.constData(), int(list.size()));
+    return region;
+}
+
 bool acceptableSize(QSize size)
 {
     return !size.isEmpty() && size.width() <= TransitionRenderer::MaxSide && size.height() <= TransitionRenderer::MaxSide;
@@ -221,6 +256,7 @@ bool TransitionRenderer::begin(const QImage& from, const QImage& to, int code, c
     m_from = QImage();
     m_to = QImage();
     m_lastChange.reset();
+    m_lastChangedRegion.reset();
     ++m_transition;
     m_code = (code >= 0 && code < TransitionTable::Count) ? code : TransitionTable::NoneCode;
     m_options = options;
@@ -255,6 +291,7 @@ QSize TransitionRenderer::size() const
 void TransitionRenderer::render(double t, QImage& out)
 {
     m_lastChange.reset();
+    m_lastChangedRegion.reset();
     if (!isReady()) {
         out = QImage();
         return;
@@ -292,7 +329,8 @@ void TransitionRenderer::render(double t, QImage& out)
     if (s.lastDrawn >= 0 && s.memories[s.lastDrawn].image != 0 && s.memories[s.lastDrawn].transition == m_transition)
         s.previous = &s.memories[s.lastDrawn];
     s.changeKnown = false;
-    s.changeX0 = s.changeX1 = s.changeY0 = s.changeY1 = 0;
+    s.changeBands.clear();
+    s.changeSpans.clear();
     Canvas canvas{m_from, m_to, out, m_from.width(), m_from.height(), m_options.grain,
                   m_options.background | 0xff000000U, m_options.seed, s};
     if (t <= 0) {
@@ -308,9 +346,11 @@ void TransitionRenderer::render(double t, QImage& out)
     s.memory->image = recorded ? out.cacheKey() : 0;
     s.memory->transition = m_transition;
     m_lastChange.reset();
-    if (recorded && s.previous && s.changeKnown)
-        m_lastChange = s.changeX1 > s.changeX0 ? QRect(s.changeX0, s.changeY0, s.changeX1 - s.changeX0, s.changeY1 - s.changeY0)
-                                               : QRect(0, 0, 0, 0);
+    m_lastChangedRegion.reset();
+    if (recorded && s.previous && s.changeKnown) {
+        m_lastChangedRegion = changedRegion(s);
+        m_lastChange = m_lastChangedRegion->boundingRect();
+    }
     s.lastDrawn = recorded ? int(s.memory - s.memories) : -1;
     s.memory = nullptr;
     s.previous = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <memory>
 #include <optional>
@@ -52,6 +53,9 @@ public:
     // the whole frame counts as changed. What a window showing the frame
     // before needs to take from this one.
     std::optional<QRect> lastChange() const { return m_lastChange; }
+    // The same change as a few rectangles within that one (bands of rows and
+    // the columns that changed in them), when the renderer can tell.
+    std::optional<QRegion> lastChangedRegion() const { return m_lastChangedRegion; }
 
     bool isReady() const;
     int code() const { return m_code; }
@@ -66,6 +70,7 @@ private:
     QImage m_to;
     quint64 m_transition = 0; // counts begin(): what an output frame holds belongs to one
     std::optional<QRect> m_lastChange;
+    std::optional<QRegion> m_lastChangedRegion;
     int m_code = 130;
     TransitionOptions m_options;
     std::unique_ptr<Scratch> m_scratch; // reused by every frame; defined in the .cpp

@@ -404,11 +404,15 @@ void TestTransitionRenderer::drawingAgainIntoItsOwnFramesGivesTheSameFrames()
         const QImage fresh = gd::renderTransitionFrame(code, renderer.fromFrame(), renderer.toFrame(), t, options());
         QVERIFY2(buffer == fresh, qPrintable(QStringLiteral("t = %1").arg(t)));
         // what a window showing the frame before must take: every pixel that differs
+        // (as a rectangle and as a region of rectangles within it)
+        const std::optional<QRegion> region = renderer.lastChangedRegion();
+        QCOMPARE(region.has_value(), renderer.lastChange().has_value());
         if (const std::optional<QRect> change = renderer.lastChange(); change && !before.isNull()) {
             ++changesTold;
+            QCOMPARE(region->boundingRect(), change->isEmpty() ? QRect() : *change);
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x)
-                    if (fresh.pixel(x, y) != before.pixel(x, y) && !change->contains(x, y))
+                    if (fresh.pixel(x, y) != before.pixel(x, y) && !region->contains(QPoint(x, y)))
                         QFAIL(qPrintable(QStringLiteral("t = %1: (%2, %3) changed outside the change told").arg(t).arg(x).arg(y)));
         }
         before = fresh;
