@@ -4,6 +4,7 @@
 // on, the two engines (layered tables and spans) and every family function.
 // Only the transition renderer and its family files include this.
 
+#include "effects/helperthread.h"
 #include "effects/pixelruns.h"
 #include "effects/transitionrenderer.h"
 
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace gd {
@@ -157,6 +159,15 @@ struct TransitionRenderer::Scratch {
         if (x1 > x0)
             addChangeSpans(y, &span, 1);
     }
+    // The layered engine's rows of this frame, worked out before they are drawn
+    // (by two threads when the frame is large).
+    struct LayerRow {
+        int key;
+        int rowValue[2];
+        const std::vector<transition::Span>* changed; // null: the whole row
+    };
+    std::vector<LayerRow> layerRows;
+    std::unique_ptr<HelperThread> helper; // made with the first frame drawn by two threads
     std::vector<transition::Span> flippedSincePrevious;
     std::vector<transition::Span> nextSpanData; // the span engine's record of this frame
     std::vector<int> nextSpanStart;
@@ -177,6 +188,9 @@ struct Canvas {
     Pixel background;
     quint32 seed;
     Scratch& scratch;
+    int threads = 1; // how many threads may draw this frame
+    uchar* bits = nullptr; // out's pixels, taken once (scanLine() counts a write per call)
+    qsizetype stride = 0;
 
     const Pixel* row(Source s, int y) const
     {
@@ -191,7 +205,7 @@ struct Canvas {
         return engineRow(y);
     }
     // A row to write, by an engine that records what it writes.
-    Pixel* engineRow(int y) { return reinterpret_cast<Pixel*>(out.scanLine(y)); }
+    Pixel* engineRow(int y) { return reinterpret_cast<Pixel*>(bits + y * stride); }
 };
 
 struct Args {

@@ -132,6 +132,102 @@ const std::vector<Span>* rowChange(Canvas& c, const Scratch::Memory& record, int
     return &changed;
 }
 
+// Rows [y0, y1) of the frame as worked out in scratch.layerRows.
+void drawRows(Canvas& c, const Layer* layers, Source base, int y0, int y1)
+{
+    const Scratch& s = c.scratch;
+    int prevKey = -1;
+    int prevRows[2] = {-2, -2};
+    for (int y = y0; y < y1; ++y) {
+        const Scratch::LayerRow& row = s.layerRows[size_t(y)];
+        const int key = row.key;
+        const int* rowValue = row.rowValue;
+        Pixel* dst = c.engineRow(y);
+        // Scaled pictures repeat source rows: a gathered run that the row
+        // above drew from the same source row is copied from there.
+        const bool sameAsAbove = key == prevKey && s.segmentsGather[key];
+        // columns [a, b) of one segment
+        const auto draw = [&](const Scratch::Segment& seg, int a, int b) {
+            Pixel* d = dst + a;
+            const int n = b - a;
+            if (seg.layer < 0) {
+                if (base == Source::Background)
+                    pixelruns::fill(d, n, c.background);
+                else
+                    pixelruns::copy(d, c.row(base, y) + a, n);
+                return;
+            }
+            const Layer& layer = layers[seg.layer];
+            const int v = rowValue[seg.layer];
+            const Pixel* src = c.row(layer.source, v & IndexMask);
+            const bool shaded = seg.shaded || (v & ShadeBit) != 0;
+            if (seg.srcX0 >= 0) {
+                const Pixel* from = src + seg.srcX0 + (a - seg.x0);
+                if (shaded)
+                    pixelruns::copyShaded(d, from, n);
+                else
+                    pixelruns::copy(d, from, n);
+            } else if (sameAsAbove && v == prevRows[seg.layer] && !pixelruns::streams(n)) {
+                std::memcpy(d, c.engineRow(y - 1) + a, size_t(n) * sizeof(Pixel));
+            } else {
+                pixelruns::gather(d, src, layer.cols + a, n, shaded);
+            }
+        };
+        const std::vector<Scratch::Segment>& segments = s.segments[key];
+        if (!row.changed) {
+            for (const Scratch::Segment& seg : segments)
+                draw(seg, seg.x0, seg.x0 + seg.n);
+        } else {
+            // the changed columns, segment by segment (both lists run left to right)
+            size_t k = 0;
+            for (const Span& part : *row.changed) {
+                while (k < segments.size() && segments[k].x0 + segments[k].n <= part.x0)
+                    ++k;
+                for (size_t j = k; j < segments.size() && segments[j].x0 < part.x1; ++j)
+                    draw(segments[j], std::max(part.x0, segments[j].x0),
+                         std::min(part.x1, segments[j].x0 + segments[j].n));
+            }
+        }
+        prevKey = key;
+        prevRows[0] = rowValue[0];
+        prevRows[1] = rowValue[1];
+    }
+    pixelruns::finishRuns();
+}
+
+// A frame with this many pixels to write is drawn by two threads, each about
+// half of the pixels (a 1080p frame has two million): below it, waking a
+// second thread costs more than it saves.
+constexpr qint64 TwoThreadWork = 1 << 19;
+
+void drawLayerRows(Canvas& c, const Layer* layers, Source base, qint64 work)
+{
+    Scratch& s = c.scratch;
+    static const bool twoCores = std::thread::hardware_concurrency() >= 2;
+    if (c.threads < 2 || !twoCores || work < TwoThreadWork || c.h < 2) {
+        drawRows(c, layers, base, 0, c.h);
+        return;
+    }
+    // the row where half the work is done
+    qint64 done = 0;
+    int split = 0;
+    while (split < c.h - 1 && done * 2 < work) {
+        const Scratch::LayerRow& row = s.layerRows[size_t(split)];
+        if (!row.changed) {
+            done += c.w;
+        } else {
+            for (const Span& part : *row.changed)
+                done += part.x1 - part.x0;
+        }
+        ++split;
+    }
+    if (!s.helper)
+        s.helper = std::make_unique<HelperThread>();
+    s.helper->run([&c, layers, base, split] { drawRows(c, layers, base, 0, split); });
+    drawRows(c, layers, base, split, c.h);
+    s.helper->wait();
+}
+
 void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
 {
     Scratch& s = c.scratch;
@@ -157,90 +253,47 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
     if (memory)
         memory->rows.resize(size_t(3 * c.h));
 
-    int prevKey = -1;
-    int prevRows[2] = {-2, -2};
+    // First what each row shows and which of its columns need writing (the
+    // tables and records are built here, on this thread), then the pixels.
+    s.layerRows.resize(size_t(c.h));
+    qint64 work = 0; // pixels to write
     for (int y = 0; y < c.h; ++y) {
+        Scratch::LayerRow& row = s.layerRows[size_t(y)];
         int key = 0;
-        int rowSrc[2] = {-1, -1};
-        bool rowShade[2] = {false, false};
-        int rowValue[2] = {-2, -2};
+        row.rowValue[0] = row.rowValue[1] = -2;
         for (int l = 0; l < count; ++l) {
             const int v = layers[l].rows[y];
-            rowValue[l] = v;
-            if (v >= 0) {
+            row.rowValue[l] = v;
+            if (v >= 0)
                 key |= 1 << l;
-                rowSrc[l] = v & IndexMask;
-                rowShade[l] = (v & ShadeBit) != 0;
-            }
         }
+        row.key = key;
         if (!s.segmentsBuilt[key])
             buildSegments(c, layers, count, key);
         if (comparable) {
             // read before this frame's record may overwrite it (the same memory)
-            if (const std::vector<Span>* moved = rowChange(c, *previous, 1, y, key, rowValue, count))
+            if (const std::vector<Span>* moved = rowChange(c, *previous, 1, y, key, row.rowValue, count))
                 s.addChangeSpans(y, moved->data(), int(moved->size()));
             else
                 s.addChange(y, 0, c.w);
         }
-        const std::vector<Span>* changed = nullptr; // null: the whole row
+        row.changed = nullptr;
         if (memory) {
             int* then = &memory->rows[size_t(3 * y)];
             if (known)
-                changed = rowChange(c, *memory, 0, y, key, rowValue, count);
+                row.changed = rowChange(c, *memory, 0, y, key, row.rowValue, count);
             then[0] = key;
-            then[1] = rowValue[0];
-            then[2] = rowValue[1];
+            then[1] = row.rowValue[0];
+            then[2] = row.rowValue[1];
         }
-        Pixel* dst = c.engineRow(y);
-        // Scaled pictures repeat source rows: a gathered run that the row
-        // above drew from the same source row is copied from there.
-        const bool sameAsAbove = key == prevKey && s.segmentsGather[key];
-        // columns [a, b) of one segment
-        const auto draw = [&](const Scratch::Segment& seg, int a, int b) {
-            Pixel* d = dst + a;
-            const int n = b - a;
-            if (seg.layer < 0) {
-                if (base == Source::Background)
-                    pixelruns::fill(d, n, c.background);
-                else
-                    pixelruns::copy(d, c.row(base, y) + a, n);
-                return;
-            }
-            const Layer& layer = layers[seg.layer];
-            const Pixel* src = c.row(layer.source, rowSrc[seg.layer]);
-            const bool shaded = seg.shaded || rowShade[seg.layer];
-            if (seg.srcX0 >= 0) {
-                const Pixel* from = src + seg.srcX0 + (a - seg.x0);
-                if (shaded)
-                    pixelruns::copyShaded(d, from, n);
-                else
-                    pixelruns::copy(d, from, n);
-            } else if (sameAsAbove && rowValue[seg.layer] == prevRows[seg.layer] && !pixelruns::streams(n)) {
-                std::memcpy(d, c.engineRow(y - 1) + a, size_t(n) * sizeof(Pixel));
-            } else {
-                pixelruns::gather(d, src, layer.cols + a, n, shaded);
-            }
-        };
-        const std::vector<Scratch::Segment>& segments = s.segments[key];
-        if (!changed) {
-            for (const Scratch::Segment& seg : segments)
-                draw(seg, seg.x0, seg.x0 + seg.n);
+        if (!row.changed) {
+            work += c.w;
         } else {
-            // the changed columns, segment by segment (both lists run left to right)
-            size_t k = 0;
-            for (const Span& part : *changed) {
-                while (k < segments.size() && segments[k].x0 + segments[k].n <= part.x0)
-                    ++k;
-                for (size_t j = k; j < segments.size() && segments[j].x0 < part.x1; ++j)
-                    draw(segments[j], std::max(part.x0, segments[j].x0),
-                         std::min(part.x1, segments[j].x0 + segments[j].n));
-            }
+            for (const Span& part : *row.changed)
+                work += part.x1 - part.x0;
         }
-        prevKey = key;
-        prevRows[0] = rowValue[0];
-        prevRows[1] = rowValue[1];
     }
-    pixelruns::finishRuns();
+    drawLayerRows(c, layers, base, work);
     s.changeKnown = comparable;
     if (memory) {
         memory->spansKnown = false; // the span engine's record no longer holds
