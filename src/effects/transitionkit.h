@@ -228,8 +228,9 @@ struct TransitionRenderer::Scratch {
     {
         endChangeRow();
         closeChangeParts();
-        // each rectangle costs the window system a request: scattered changes
-        // (a dissolve's blocks) go as their bounding box
+        // each rectangle costs the window system a request (under a
+        // microsecond; a dissolve's two thousand blocks cost it less than
+        // the whole frame): beyond thousands, the bounding box
         if (changeParts.size() > MaxChangeParts) {
             changeParts.clear();
             changeParts.push_back(QRect(changeX0, changeY0, changeX1 - changeX0, changeY1 - changeY0));
@@ -237,7 +238,7 @@ struct TransitionRenderer::Scratch {
     }
     static constexpr int NearRun = 32;
     static constexpr qint64 SpareArea = 8192;
-    static constexpr size_t MaxChangeParts = 96;
+    static constexpr size_t MaxChangeParts = 4096;
     std::vector<transition::Span> changedColsSincePrevious[4];
     bool changedColsSincePreviousBuilt[4] = {};
     std::vector<transition::Span> nextSpanData; // the span engine's record of this frame
