@@ -230,14 +230,18 @@ struct TransitionRenderer::Scratch {
         closeChangeParts();
         // each rectangle costs the window system a request (under a
         // microsecond; a dissolve's two thousand blocks cost it less than
-        // the whole frame): beyond thousands, the bounding box
-        if (changeParts.size() > MaxChangeParts) {
+        // the whole frame): beyond thousands, or where they cover as much,
+        // the bounding box
+        qint64 total = 0;
+        for (const QRect& part : changeParts)
+            total += qint64(part.width()) * part.height();
+        if (changeParts.size() > MaxChangeParts || total >= qint64(changeX1 - changeX0) * (changeY1 - changeY0)) {
             changeParts.clear();
             changeParts.push_back(QRect(changeX0, changeY0, changeX1 - changeX0, changeY1 - changeY0));
         }
     }
     static constexpr int NearRun = 32;
-    static constexpr qint64 SpareArea = 8192;
+    static constexpr qint64 SpareArea = 2048;
     static constexpr size_t MaxChangeParts = 4096;
     std::vector<transition::Span> changedColsSincePrevious[4];
     bool changedColsSincePreviousBuilt[4] = {};
