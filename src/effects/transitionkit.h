@@ -235,7 +235,8 @@ struct TransitionRenderer::Scratch {
         qint64 total = 0;
         for (const QRect& part : changeParts)
             total += qint64(part.width()) * part.height();
-        if (changeParts.size() > MaxChangeParts || total >= qint64(changeX1 - changeX0) * (changeY1 - changeY0)) {
+        if (!changeParts.empty()
+            && (changeParts.size() > MaxChangeParts || total >= qint64(changeX1 - changeX0) * (changeY1 - changeY0))) {
             changeParts.clear();
             changeParts.push_back(QRect(changeX0, changeY0, changeX1 - changeX0, changeY1 - changeY0));
         }
