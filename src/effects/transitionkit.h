@@ -228,16 +228,22 @@ struct TransitionRenderer::Scratch {
     {
         endChangeRow();
         closeChangeParts();
-        // each rectangle costs the window system a request: scattered changes
-        // (a dissolve's blocks) go as their bounding box
-        if (changeParts.size() > MaxChangeParts) {
+        // each rectangle costs the window system a request (under a
+        // microsecond; a dissolve's two thousand blocks cost it less than
+        // the whole frame): beyond thousands, or where they cover as much,
+        // the bounding box
+        qint64 total = 0;
+        for (const QRect& part : changeParts)
+            total += qint64(part.width()) * part.height();
+        if (!changeParts.empty()
+            && (changeParts.size() > MaxChangeParts || total >= qint64(changeX1 - changeX0) * (changeY1 - changeY0))) {
             changeParts.clear();
             changeParts.push_back(QRect(changeX0, changeY0, changeX1 - changeX0, changeY1 - changeY0));
         }
     }
     static constexpr int NearRun = 32;
-    static constexpr qint64 SpareArea = 8192;
-    static constexpr size_t MaxChangeParts = 96;
+    static constexpr qint64 SpareArea = 2048;
+    static constexpr size_t MaxChangeParts = 4096;
     std::vector<transition::Span> changedColsSincePrevious[4];
     bool changedColsSincePreviousBuilt[4] = {};
     std::vector<transition::Span> nextSpanData; // the span engine's record of this frame
