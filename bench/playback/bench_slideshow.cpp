@@ -15,8 +15,10 @@
 //       RUNS (5) rounds, the programs taking turns: the editor until its
 //       main window is mapped, "/s" until its first slide is on screen and
 //       "/c" until its settings box is mapped, against PEER (startup_peer,
-//       an empty Qt main window) until its window is mapped. "/s" keeps its
-//       first slide decoded in its cache: the saver's first start (before
+//       an empty Qt main window) until its window is mapped. "/s" is timed
+//       twice: until its log line says the first slide is put on its
+//       surface, and until the screen's centre shows it. "/s" keeps its
+//       first slide's frame in its cache: the saver's first start (before
 //       the rounds) is given on a line of its own.
 //   bench_slideshow install PROGRAM DIR
 //       makes in DIR the installed slide show the start-up rounds run and
@@ -262,11 +264,51 @@ double timeToMap(const QString& program, const QStringList& arguments, const QPr
     return mapped;
 }
 
+// The colour of a photo's centre (a small block's mean): what the screen's
+// centre shows once a show's first slide is there, either fit.
+QRgb centreColour(const QString& photo)
+{
+    const QImage image(photo);
+    const QPoint centre(image.width() / 2, image.height() / 2);
+    int r = 0, g = 0, b = 0, n = 0;
+    for (int y = -4; y <= 4; ++y)
+        for (int x = -4; x <= 4; ++x, ++n) {
+            const QRgb p = image.pixel(centre + QPoint(x, y));
+            r += qRed(p), g += qGreen(p), b += qBlue(p);
+        }
+    return qRgb(r / n, g / n, b / n);
+}
+
+struct FirstSlide {
+    double logged = -1;   // its log line
+    double onScreen = -1; // the screen's centre shows it
+};
+
 // "/s": from the start of the process until its first slide change starts
 // (the log line comes when the change is over, with its own length; the
-// first slide is shown at once, so that length is 0).
-double timeToFirstSlide(const QString& saver, QProcessEnvironment environment, int lingerMs = 0)
+// first slide is shown at once, so that length is 0), and until the X server
+// shows it: the pixel at the screen's centre, asked for every 2 ms, near
+// `expected` (the photo's centre; the root window around a saver is black,
+// white or grey).
+FirstSlide timeToFirstSlide(const QString& saver, QProcessEnvironment environment, QRgb expected, int lingerMs = 0)
 {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const auto centreIsThere = [&] {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, qint16(screen->width_in_pixels / 2),
+                          qint16(screen->height_in_pixels / 2), 1, 1, ~0u),
+            nullptr);
+        bool there = false;
+        if (reply && xcb_get_image_data_length(reply) >= 4) {
+            const uint8_t* bgrx = xcb_get_image_data(reply);
+            there = std::abs(bgrx[2] - qRed(expected)) <= 48 && std::abs(bgrx[1] - qGreen(expected)) <= 48
+                    && std::abs(bgrx[0] - qBlue(expected)) <= 48;
+        }
+        std::free(reply);
+        return there;
+    };
     QProcess show;
     environment.insert("QT_LOGGING_RULES", "glimmerdeck.playback.info=true");
     show.setProcessEnvironment(environment);
@@ -274,20 +316,25 @@ double timeToFirstSlide(const QString& saver, QProcessEnvironment environment, i
     QElapsedTimer clock;
     clock.start();
     show.start(saver, {"/s"});
-    double firstSlide = -1;
-    while (firstSlide < 0 && clock.elapsed() < 20000 && show.waitForReadyRead(20000)) {
-        while (show.canReadLine()) {
-            const QString line = QString::fromUtf8(show.readLine());
-            const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("slide .* ms (\\d+)")).match(line);
+    FirstSlide first;
+    const QRegularExpression change(QStringLiteral("slide .* ms (\\d+)"));
+    while ((first.logged < 0 || first.onScreen < 0) && clock.elapsed() < 20000
+           && show.state() != QProcess::NotRunning) {
+        if (first.onScreen < 0 && centreIsThere())
+            first.onScreen = clock.nsecsElapsed() / 1e6;
+        show.waitForReadyRead(2);
+        while (first.logged < 0 && show.canReadLine()) {
+            const QRegularExpressionMatch match = change.match(QString::fromUtf8(show.readLine()));
             if (match.hasMatch())
-                firstSlide = double(clock.elapsed()) - match.captured(1).toDouble();
+                first.logged = clock.nsecsElapsed() / 1e6 - match.captured(1).toDouble();
         }
     }
     if (lingerMs > 0) // a saver runs on after its first slide: what it does meanwhile is done
         show.waitForFinished(lingerMs);
     show.kill();
     show.waitForFinished();
-    return firstSlide;
+    xcb_disconnect(connection);
+    return first;
 }
 
 int startup(const QStringList& args)
@@ -298,6 +345,7 @@ int startup(const QStringList& args)
     const int runs = std::max(1, args.value(2, "5").toInt());
     QTemporaryDir dir;
     const QString saver = makeInstalledShow(QDir(dir.path()), args.at(0), 2, 12, "600");
+    const QRgb firstColour = centreColour(dir.filePath("Bench/photo0.jpg"));
     // the editor with a settings-free home of its own
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -308,22 +356,26 @@ int startup(const QStringList& args)
     // The saver keeps its first slide decoded for the screen in the cache
     // folder: its very first start decodes the photo, every later one not.
     const double firstStartPeer = timeToMap(peer, {}, environment);
-    const double firstStart = timeToFirstSlide(saver, environment, 2000);
-    QList<double> peers, editors, shows, settingsBoxes;
+    const FirstSlide firstStart = timeToFirstSlide(saver, environment, firstColour, 2000);
+    QList<double> peers, editors, shows, showsOnScreen, settingsBoxes;
     for (int run = 0; run < runs; ++run) {
         peers << timeToMap(peer, {}, environment);
         editors << timeToMap(args.at(0), {}, environment);
-        shows << timeToFirstSlide(saver, environment);
+        const FirstSlide first = timeToFirstSlide(saver, environment, firstColour);
+        shows << first.logged;
+        showsOnScreen << first.onScreen;
         settingsBoxes << timeToMap(saver, {"/c"}, environment);
     }
     const double p = median(peers), e = median(editors), s = median(shows), c = median(settingsBoxes);
+    const double o = median(showsOnScreen);
     std::printf("median of %d runs: empty Qt main window mapped %.0f ms; editor mapped %.0f ms (%.1fx); "
-                "\"/s\" first slide %.0f ms (%.1fx); \"/c\" mapped %.0f ms (%.1fx)\n",
-                runs, p, e, e / p, s, s / p, c, c / p);
-    std::printf("the saver's first start (nothing cached): \"/s\" first slide %.0f ms, empty window %.0f ms before it "
-                "(%.1fx)\n",
-                firstStart, firstStartPeer, firstStart / firstStartPeer);
-    return p < 0 || e < 0 || s < 0 || c < 0 || firstStart < 0 ? 1 : 0;
+                "\"/s\" first slide %.0f ms (%.1fx), on the screen %.0f ms (%.1fx); \"/c\" mapped %.0f ms (%.1fx)\n",
+                runs, p, e, e / p, s, s / p, o, o / p, c, c / p);
+    std::printf("the saver's first start (nothing cached): \"/s\" first slide %.0f ms, on the screen %.0f ms; "
+                "empty window %.0f ms before it (%.1fx, %.1fx)\n",
+                firstStart.logged, firstStart.onScreen, firstStartPeer, firstStart.logged / firstStartPeer,
+                firstStart.onScreen / firstStartPeer);
+    return p < 0 || e < 0 || s < 0 || o < 0 || c < 0 || firstStart.logged < 0 || firstStart.onScreen < 0 ? 1 : 0;
 }
 
 } // namespace

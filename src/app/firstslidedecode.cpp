@@ -3,7 +3,10 @@
 #include "app/runmode.h"
 #include "base/folders.h"
 #include "imaging/pictureformatregistry.h"
+#include "platform/hostwindow.h"
+#include "platform/saverhost.h"
 #include "playback/displaypicturecache.h"
+#include "playback/slideshowrules.h"
 #include "project/installedproject.h"
 #include "project/projectdocument.h"
 #include "project/projectfile.h"
@@ -34,7 +37,24 @@ std::optional<PendingSlide> startFirstSlideDecode(const QStringList& arguments, 
         return std::nullopt;
     pointMediaIntoDataFolder(document, folders.DataFolder);
     registerMainWindowFormats(PictureFormatRegistry::instance());
-    return SlideDecoder::startOnGlobalPool(document.Slides.first(), screen->size(), DisplayPictureCache());
+    const QString first = document.Slides.first();
+    // The surface the show will play on: the screen, or XScreenSaver's window.
+    QSize surface = screen->size();
+    const QString hostWindow = qEnvironmentVariable("XSCREENSAVER_WINDOW").trimmed();
+    if (!hostWindow.isEmpty())
+        surface = HostWindowFollower::sizeOf(parseWindowId(hostWindow)).value_or(QSize());
+    // The frame is kept for the whole screen only. Several monitors: a
+    // surface of its own each; a smaller window (XScreenSaver's preview of
+    // the saver): a small picture decodes fast, and its frame would replace
+    // the full-screen one kept for the same photo.
+    if (QGuiApplication::screens().size() > 1 || surface != screen->size())
+        return SlideDecoder::startOnGlobalPool(first, screen->size());
+    const SlideShowRules::SlideSettings slide = SlideShowRules::slideSettings(document, ShowHost::Saver);
+    const FrameLook look{surface, slide.stretch ? FitMode::Stretch : FitMode::Centre,
+                         slide.background.value_or(QColor(Qt::black)).rgb() | 0xff000000U};
+    // decoded as the show's own take would decode it, so the frame is the one it would compose
+    return SlideDecoder::startFirstOnGlobalPool(first, screen->size().expandedTo(surface), look,
+                                                DisplayPictureCache());
 }
 
 } // namespace gd

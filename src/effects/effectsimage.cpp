@@ -15,8 +15,15 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace gd {
+
+namespace {
+// How long after a transition shown from the buffers the backing store takes
+// its last frame, unless another transition starts first.
+constexpr int SyncDelayMs = 50;
+} // namespace
 
 EffectsImage::EffectsImage(QWidget* parent) : QWidget(parent)
 {
@@ -24,6 +31,12 @@ EffectsImage::EffectsImage(QWidget* parent) : QWidget(parent)
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &EffectsImage::frameDue);
+    m_syncTimer.setSingleShot(true);
+    m_syncTimer.setInterval(SyncDelayMs);
+    connect(&m_syncTimer, &QTimer::timeout, this, [this] {
+        m_syncPaint = true;
+        update();
+    });
 }
 
 EffectsImage::~EffectsImage()
@@ -117,6 +130,14 @@ QImage EffectsImage::composed() const
     return composeFrame(m_picture, size(), m_fitMode, backgroundRgb());
 }
 
+// No picture: paintEvent fills the background, and no frame of it is made
+// until a transition or currentFrame() needs one (at full screen each would
+// be megabytes written before anything is shown).
+QImage EffectsImage::settledFrame() const
+{
+    return m_picture.isNull() ? QImage() : composed();
+}
+
 // Settings that change the picture's look: a running transition keeps its
 // clock and old frame and heads for the new look.
 void EffectsImage::recompose()
@@ -134,19 +155,18 @@ void EffectsImage::recompose()
         }
         stopFrames();
     }
-    m_frame = composed();
+    m_frame = settledFrame();
     update();
 }
 
 void EffectsImage::changePicture(const QImage& picture)
 {
     settleWorker();
-    const QImage oldFrame = m_frame.isNull() ? composed() : shownFrame();
-    m_picture = picture;
+    const QImage oldPicture = std::exchange(m_picture, picture);
     m_framesPresented = 0;
     if (!isEnabled()) {
         stopFrames();
-        m_frame = composed();
+        m_frame = settledFrame();
         update();
         return;
     }
@@ -159,6 +179,10 @@ void EffectsImage::changePicture(const QImage& picture)
     options.seed = ++m_transitions;
     const QImage newFrame = composed();
     const bool instant = code == TransitionTable::NoneCode || m_duration == 0 || !isVisible();
+    // what was shown, made only for a transition to start from
+    const QImage oldFrame = instant ? QImage()
+                            : m_frame.isNull() ? composeFrame(oldPicture, size(), m_fitMode, backgroundRgb())
+                                               : shownFrame();
     if (instant || !m_renderer.begin(oldFrame, newFrame, code, options)) {
         stopFrames();
         m_frame = newFrame;
@@ -221,6 +245,8 @@ public:
         use(m_shown);
     }
     int presented() const { return m_presented.load(); }
+    // The transition's last frame is on screen, and in both buffers.
+    bool lastFrameShown() const { return m_lastShown.load(); }
 
 private:
     double now() const { return m_job.clock.nsecsElapsed() / 1e6; }
@@ -244,7 +270,7 @@ private:
         for (;;) {
             const double due = (std::floor(now() / m_job.period) + 1) * m_job.period;
             if (due >= m_job.duration)
-                return sleepUntil(m_job.duration);
+                return showLastFrame();
             int buffer;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -256,13 +282,54 @@ private:
             m_job.renderer->render(due / m_job.duration, m_job.presenter->image(buffer));
             if (!sleepUntil(due))
                 return false;
-            m_job.presenter->present(buffer, m_job.renderer->lastChangedRegion());
+            if (m_job.renderer->lastChange())
+                m_job.presenter->present(buffer, m_job.renderer->lastChangeParts());
+            else
+                m_job.presenter->present(buffer);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_shown = buffer;
             }
             ++m_presented;
         }
+    }
+
+    // The last frame (the new picture), shown when the transition's time is
+    // over: drawn before then as a change of what each buffer holds, into the
+    // free buffer and into the one on screen (already read by the window
+    // system), so that the next transition finds its old frame in both.
+    bool showLastFrame()
+    {
+        int buffer, other;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stop)
+                return false;
+            buffer = m_shown == 0 ? 1 : 0;
+            other = m_shown;
+        }
+        m_job.presenter->waitUntilFree(buffer);
+        m_job.renderer->render(1.0, m_job.presenter->image(buffer));
+        const bool told = m_job.renderer->lastChange().has_value();
+        const std::vector<QRect> parts = m_job.renderer->lastChangeParts();
+        if (other >= 0) {
+            m_job.presenter->waitUntilFree(other);
+            std::lock_guard<std::mutex> lock(m_mutex); // the GUI thread may paint from it
+            m_job.renderer->render(1.0, m_job.presenter->image(other));
+        }
+        if (!sleepUntil(m_job.duration))
+            return false;
+        if (told)
+            m_job.presenter->present(buffer, parts);
+        else
+            m_job.presenter->present(buffer);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_shown = buffer;
+        }
+        ++m_presented;
+        m_lastShown = other >= 0;
+        return true;
     }
 
     Job m_job;
@@ -272,6 +339,7 @@ private:
     bool m_stop = false;
     int m_shown;
     std::atomic<int> m_presented{0};
+    std::atomic<bool> m_lastShown{false};
 };
 
 // The frame loop. Each frame is drawn for the refresh it is shown at (its
@@ -301,9 +369,22 @@ void EffectsImage::startFrames()
         return;
     }
     const int buffer = m_shown == 0 ? 1 : 0;
+    m_syncTimer.stop(); // the buffers show the window's frames from now on
+    // Both buffers hold the last frame of the transition before, the one the
+    // window shows and this one's old frame: the first frames write and show
+    // only what changed from it.
+    if (m_shown >= 0 && m_buffersHold != 0 && m_buffersHold == m_renderer.fromFrame().cacheKey()
+        && m_presenter->image(0).cacheKey() == m_bufferKeys[0] && m_presenter->image(1).cacheKey() == m_bufferKeys[1]) {
+        m_renderer.adoptOldFrame(m_presenter->image(buffer));
+        m_renderer.adoptOldFrame(m_presenter->image(m_shown));
+    }
+    m_buffersHold = 0;
     m_presenter->waitUntilFree(buffer);
     m_renderer.render(t, m_presenter->image(buffer));
-    m_presenter->present(buffer);
+    if (m_renderer.lastChange())
+        m_presenter->present(buffer, m_renderer.lastChangeParts());
+    else
+        m_presenter->present(buffer);
     m_shown = buffer;
     ++m_framesPresented;
     const quint64 serial = ++m_frameSerial;
@@ -314,7 +395,7 @@ void EffectsImage::startFrames()
                 self.data(),
                 [self, serial] {
                     if (self && self->m_running && self->m_frameSerial == serial)
-                        self->finishTransition();
+                        self->endFrames();
                 },
                 Qt::QueuedConnection);
         });
@@ -388,7 +469,7 @@ bool EffectsImage::usePresenter()
 QImage EffectsImage::shownFrame() const
 {
     // a copy: the buffer is drawn into again two frames later
-    QImage shown = m_frame;
+    QImage shown = m_frame.isNull() ? composed() : m_frame;
     withShownBuffer([&shown](const QImage& buffer) { shown = buffer.copy(); });
     return shown;
 }
@@ -407,6 +488,32 @@ void EffectsImage::withShownBuffer(const std::function<void(const QImage&)>& use
         useBuffer(m_shown);
 }
 
+// The transition ran its time on the frame thread, which left its last frame
+// on screen and in both buffers, where a paint through the backing store would
+// copy the whole frame twice; the backing store takes it a little later, when
+// no transition follows at once.
+void EffectsImage::endFrames()
+{
+    if (!m_running)
+        return;
+    const bool lastShown = m_frameThread && m_frameThread->lastFrameShown();
+    settleWorker();
+    const QImage& last = m_renderer.toFrame();
+    if (!lastShown || !m_presenting || m_shown < 0 || last.size() != size() || !m_presenter->fits(*this)) {
+        finishTransition();
+        return;
+    }
+    m_running = false;
+    m_timer.stop();
+    m_bufferKeys[0] = m_presenter->image(0).cacheKey();
+    m_bufferKeys[1] = m_presenter->image(1).cacheKey();
+    m_presenting = false; // the control's frame is m_frame again; m_shown stays for the next transition
+    m_frame = last;
+    m_buffersHold = m_frame.cacheKey();
+    m_syncTimer.start();
+    emit transitionFinished();
+}
+
 void EffectsImage::finishTransition()
 {
     if (!m_running)
@@ -423,7 +530,9 @@ void EffectsImage::finishTransition()
 void EffectsImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    ++m_framesPresented;
+    if (!m_syncPaint)
+        ++m_framesPresented;
+    m_syncPaint = false;
     bool painted = false;
     withShownBuffer([&](const QImage& buffer) {
         painter.drawImage(0, 0, buffer);
@@ -442,7 +551,7 @@ void EffectsImage::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     finishTransition();
     m_presenter.reset();
-    m_frame = composed();
+    m_frame = settledFrame();
 }
 
 void EffectsImage::hideEvent(QHideEvent* event)

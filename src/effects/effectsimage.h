@@ -107,10 +107,13 @@ private:
     void frameDue();
     void settleWorker();
     void stopFrames();
+    void endFrames();
+    void presentLastFrame();
     bool usePresenter();
     double elapsedMs() const;
     void recompose();
     QImage composed() const;
+    QImage settledFrame() const;
     QImage shownFrame() const;
     void withShownBuffer(const std::function<void(const QImage&)>& use) const;
     QRgb backgroundRgb() const { return m_background.rgb(); }
@@ -139,6 +142,15 @@ private:
     std::unique_ptr<FrameThread> m_frameThread;
     quint32 m_transitions = 0; // seeds the random-looking effects, one per transition
     int m_framesPresented = 0;
+    // After a transition that ran its time through the buffers, both hold its
+    // last frame (the next one's old frame): the cache key of that frame and
+    // of each buffer then, 0 once anything else is drawn into them.
+    qint64 m_buffersHold = 0;
+    qint64 m_bufferKeys[2] = {0, 0};
+    // The window shows the last frame from a buffer; the backing store takes
+    // it when no transition follows at once (a whole-frame paint).
+    QTimer m_syncTimer;
+    bool m_syncPaint = false; // the paint due shows the frame already shown
 };
 
 } // namespace gd

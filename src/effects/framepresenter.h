@@ -3,10 +3,10 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
-#include <QRegion>
 #include <QSize>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -39,9 +39,12 @@ public:
 
     // Hands buffer index to the window system to show; returns at once. The
     // buffer must not be written until waitUntilFree(index) returns. With a
-    // region, only its rectangles are taken (the rest of the buffer equals what
+    // rectangle, only that part is taken (the rest of the buffer equals what
     // the window shows; an empty one: nothing changed).
-    virtual void present(int index, const std::optional<QRegion>& changed = std::nullopt) = 0;
+    virtual void present(int index, std::optional<QRect> changed = std::nullopt) = 0;
+    // The same for a change in several parts (each taken on its own, so the
+    // window system copies only them); none: nothing changed.
+    virtual void present(int index, const std::vector<QRect>& parts) = 0;
 
     // Blocks until the window system has read buffer index.
     virtual void waitUntilFree(int index) = 0;

@@ -62,19 +62,28 @@ public:
 
     QImage& image(int index) override { return m_buffers[size_t(index & 1)].image; }
 
-    void present(int index, const std::optional<QRegion>& changed) override
+    void present(int index, std::optional<QRect> changed) override
+    {
+        present(index, std::vector<QRect>{changed ? *changed : QRect(QPoint(0, 0), m_size)});
+    }
+
+    void present(int index, const std::vector<QRect>& parts) override
     {
         Buffer& buffer = m_buffers[size_t(index & 1)];
-        const QRect whole(QPoint(0, 0), m_size);
-        const QRegion parts = changed ? changed->intersected(whole) : QRegion(whole);
-        if (parts.isEmpty())
-            return; // the window shows this frame already
-        // the server copies only the parts that changed: a wipe's band, a cover's picture
-        for (const QRect& part : parts)
+        bool put = false;
+        for (const QRect& changed : parts) {
+            const QRect part = changed.intersected(QRect(QPoint(0, 0), m_size));
+            if (part.isEmpty())
+                continue;
+            // the server copies only the parts that changed: a wipe's band, a cover's picture
             xcb_shm_put_image(m_connection, m_window, m_gc, quint16(m_size.width()), quint16(m_size.height()),
                               quint16(part.x()), quint16(part.y()), quint16(part.width()), quint16(part.height()),
                               qint16(m_offset.x() + part.x()), qint16(m_offset.y() + part.y()), m_depth,
                               XCB_IMAGE_FORMAT_Z_PIXMAP, 0, buffer.segment, 0);
+            put = true;
+        }
+        if (!put)
+            return; // the window shows this frame already
         buffer.fence = xcb_get_input_focus(m_connection);
         buffer.pending = true;
         xcb_flush(m_connection);

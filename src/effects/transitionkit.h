@@ -67,6 +67,14 @@ struct Span {
     int x1;
 };
 
+// Columns [x0, x1) that change sides between two span lists, and the side
+// they go to.
+struct Flip {
+    int x0;
+    int x1;
+    bool toNew;
+};
+
 } // namespace transition
 
 struct TransitionRenderer::Scratch {
@@ -104,10 +112,15 @@ struct TransitionRenderer::Scratch {
         std::vector<int> colLayer[4];      // per key used: what each column showed
         std::vector<int> colSource[4];
         bool keyUsed[4] = {};
-        // the span engine: per row the new picture's spans (rows y: spanStart[y]..spanStart[y + 1])
+        // the span engine: per row the new picture's spans, spanData[spanFirst[y]..spanEnd[y]);
+        // rows of one band share one range, so a band's work is done once
         bool spansKnown = false;
         std::vector<transition::Span> spanData;
-        std::vector<int> spanStart;
+        std::vector<int> spanFirst;
+        std::vector<int> spanEnd;
+        // the whole frame is one colour (a cut through black)
+        bool solidKnown = false;
+        transition::Pixel solid = 0;
     };
     Memory memories[2];
     int lastMemory = 0;
@@ -121,44 +134,6 @@ struct TransitionRenderer::Scratch {
     // rows differ (key * 16 + key then * 4 + rows differing); built once a frame.
     std::vector<transition::Span> rowChanges[2][64];
     bool rowChangesBuilt[2][64] = {};
-    // The record of the frame drawn last (in whichever image), to tell where
-    // this frame differs from it: the part a presenter needs to show.
-    const Memory* previous = nullptr;
-    int lastDrawn = -1; // which memory holds it; -1: none
-    bool changeKnown = false; // the engine compared this frame with the previous one
-    // Where this frame differs from the previous one: bands of consecutive rows
-    // whose changed columns are the same spans (changeSpans[first, first + count)).
-    struct ChangeBand {
-        int y0;
-        int y1;
-        int first;
-        int count;
-    };
-    std::vector<ChangeBand> changeBands;
-    std::vector<transition::Span> changeSpans;
-    // Row y differs from the previous frame in these sorted, disjoint columns.
-    void addChangeSpans(int y, const transition::Span* spans, int n)
-    {
-        if (n <= 0)
-            return;
-        if (!changeBands.empty()) {
-            ChangeBand& band = changeBands.back();
-            if (band.y1 == y && band.count == n
-                && std::equal(spans, spans + n, changeSpans.begin() + band.first,
-                              [](transition::Span a, transition::Span b) { return a.x0 == b.x0 && a.x1 == b.x1; })) {
-                band.y1 = y + 1;
-                return;
-            }
-        }
-        changeBands.push_back({y, y + 1, int(changeSpans.size()), n});
-        changeSpans.insert(changeSpans.end(), spans, spans + n);
-    }
-    void addChange(int y, int x0, int x1)
-    {
-        const transition::Span span{x0, x1};
-        if (x1 > x0)
-            addChangeSpans(y, &span, 1);
-    }
     // The layered engine's rows of this frame, worked out before they are drawn
     // (by two threads when the frame is large).
     struct LayerRow {
@@ -168,10 +143,127 @@ struct TransitionRenderer::Scratch {
     };
     std::vector<LayerRow> layerRows;
     std::unique_ptr<HelperThread> helper; // made with the first frame drawn by two threads
-    std::vector<transition::Span> flippedSincePrevious;
+    // The record of the frame drawn last (in whichever image), to tell where
+    // this frame differs from it: the part a presenter needs to show.
+    const Memory* previous = nullptr;
+    int lastDrawn = -1; // which memory holds it; -1: none
+    int changeX0 = 0, changeX1 = 0, changeY0 = 0, changeY1 = 0; // empty while x1 <= x0
+    bool changeKnown = false; // the engine compared this frame with the previous one
+    // The change as a few rectangles (an L of a corner wipe, the ring of a box,
+    // the columns of a dissolve) instead of their bounding box: rows whose
+    // changed runs line up are gathered into one rectangle per run while that
+    // wastes little. Runs of a row come left to right, rows top to bottom.
+    struct ChangePart {
+        int x0, x1, y0, y1;
+        qint64 area; // changed pixels inside
+    };
+    std::vector<ChangePart> openParts;     // reaching the row before
+    std::vector<transition::Span> rowRuns; // of the current rows
+    int rowY0 = -1, rowY1 = -1;            // the rows that change as rowRuns tell
+    std::vector<QRect> changeParts;        // closed
+    void addChange(int y, int x0, int x1)
+    {
+        if (x1 <= x0)
+            return;
+        if (changeX1 <= changeX0) {
+            changeX0 = x0, changeX1 = x1, changeY0 = y, changeY1 = y + 1;
+        } else {
+            changeX0 = std::min(changeX0, x0);
+            changeX1 = std::max(changeX1, x1);
+            changeY0 = std::min(changeY0, y);
+            changeY1 = std::max(changeY1, y + 1);
+        }
+        if (y != rowY0 || rowY1 != y + 1) {
+            endChangeRow();
+            rowY0 = y;
+            rowY1 = y + 1;
+        }
+        if (!rowRuns.empty() && rowRuns.back().x1 >= x0)
+            rowRuns.back().x1 = std::max(rowRuns.back().x1, x1);
+        else
+            rowRuns.push_back({x0, x1});
+    }
+    // Row y changes as the row before it did (nothing, if nothing changed there).
+    void repeatChangeRow(int y)
+    {
+        if (rowY1 != y || rowRuns.empty())
+            return;
+        rowY1 = y + 1;
+        changeY1 = std::max(changeY1, y + 1);
+    }
+    void resetChange()
+    {
+        changeX0 = changeX1 = changeY0 = changeY1 = 0;
+        openParts.clear();
+        rowRuns.clear();
+        changeParts.clear();
+        rowY0 = rowY1 = -1;
+    }
+    // Rows join the open rectangles run by run when they have as many runs,
+    // each touching its rectangle, and the rectangle stays mostly changed.
+    void endChangeRow()
+    {
+        if (rowY0 < 0)
+            return;
+        const int rows = rowY1 - rowY0;
+        bool join = rowRuns.size() == openParts.size();
+        for (size_t i = 0; join && i < rowRuns.size(); ++i) {
+            const ChangePart& p = openParts[i];
+            join = p.y1 == rowY0 && rowRuns[i].x0 <= p.x1 + NearRun && rowRuns[i].x1 >= p.x0 - NearRun;
+        }
+        if (!join) {
+            closeChangeParts();
+            for (const transition::Span& r : rowRuns)
+                openParts.push_back({r.x0, r.x1, rowY0, rowY1, qint64(r.x1 - r.x0) * rows});
+        } else {
+            for (size_t i = 0; i < rowRuns.size(); ++i) {
+                ChangePart& p = openParts[i];
+                const transition::Span r = rowRuns[i];
+                const int x0 = std::min(p.x0, r.x0), x1 = std::max(p.x1, r.x1);
+                const qint64 area = p.area + qint64(r.x1 - r.x0) * rows;
+                if (qint64(x1 - x0) * (rowY1 - p.y0) <= 2 * area + SpareArea) {
+                    p = {x0, x1, p.y0, rowY1, area};
+                } else {
+                    changeParts.push_back(QRect(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0));
+                    p = {r.x0, r.x1, rowY0, rowY1, qint64(r.x1 - r.x0) * rows};
+                }
+            }
+        }
+        rowRuns.clear();
+        rowY0 = rowY1 = -1;
+    }
+    void closeChangeParts()
+    {
+        for (const ChangePart& p : openParts)
+            changeParts.push_back(QRect(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0));
+        openParts.clear();
+    }
+    void finishChange()
+    {
+        endChangeRow();
+        closeChangeParts();
+        // each rectangle costs the window system a request (under a
+        // microsecond; a dissolve's two thousand blocks cost it less than
+        // the whole frame): beyond thousands, or where they cover as much,
+        // the bounding box
+        qint64 total = 0;
+        for (const QRect& part : changeParts)
+            total += qint64(part.width()) * part.height();
+        if (!changeParts.empty()
+            && (changeParts.size() > MaxChangeParts || total >= qint64(changeX1 - changeX0) * (changeY1 - changeY0))) {
+            changeParts.clear();
+            changeParts.push_back(QRect(changeX0, changeY0, changeX1 - changeX0, changeY1 - changeY0));
+        }
+    }
+    static constexpr int NearRun = 32;
+    static constexpr qint64 SpareArea = 2048;
+    static constexpr size_t MaxChangeParts = 4096;
     std::vector<transition::Span> nextSpanData; // the span engine's record of this frame
-    std::vector<int> nextSpanStart;
-    std::vector<transition::Span> flipped;
+    std::vector<int> nextSpanFirst;
+    std::vector<int> nextSpanEnd;
+    std::vector<transition::Flip> flips;
+    std::vector<transition::Flip> flipsSincePrevious;
+    bool solidThisFrame = false; // the frame was filled with one colour (fillFrame)
 };
 
 namespace transition {
@@ -394,18 +486,38 @@ inline void writeSpanRowPart(Canvas& c, int y, const std::vector<Span>& spans, i
         std::memcpy(dst + x, oldRow + x, size_t(b - x) * sizeof(Pixel));
 }
 
-// The columns in exactly one of two sorted, disjoint span lists.
-inline void flippedColumns(const Span* a, int na, const Span* b, int nb, std::vector<Span>& out)
+// n pixels; short runs (the edges of many small cells) in a loop rather than
+// a library call.
+inline void copyPixels(Pixel* dst, const Pixel* src, int n)
+{
+    if (n <= 8) {
+        for (int i = 0; i < n; ++i)
+            dst[i] = src[i];
+        return;
+    }
+    std::memcpy(dst, src, size_t(n) * sizeof(Pixel));
+}
+
+// The columns inside exactly one of two sorted, disjoint span lists (then: a,
+// now: b), each with the side it takes now.
+inline void flippedColumns(const Span* a, int na, const Span* b, int nb, std::vector<Flip>& out)
 {
     out.clear();
-    // walk the boundaries of both lists; inside one list but not the other flips
+    // walk the boundaries of both lists; the stretch since the last boundary
+    // flipped where it lies in one list but not in the other
     int i = 0, j = 0;
     bool inA = false, inB = false;
-    int start = -1;
+    int last = 0;
     while (i < 2 * na || j < 2 * nb) {
         const int xa = i < 2 * na ? (i % 2 ? a[i / 2].x1 : a[i / 2].x0) : INT_MAX;
         const int xb = j < 2 * nb ? (j % 2 ? b[j / 2].x1 : b[j / 2].x0) : INT_MAX;
         const int x = std::min(xa, xb);
+        if (inA != inB && x > last) {
+            if (!out.empty() && out.back().x1 == last && out.back().toNew == inB)
+                out.back().x1 = x;
+            else
+                out.push_back({last, x, inB});
+        }
         if (xa == x) {
             inA = !inA;
             ++i;
@@ -414,25 +526,14 @@ inline void flippedColumns(const Span* a, int na, const Span* b, int nb, std::ve
             inB = !inB;
             ++j;
         }
-        const bool differ = inA != inB;
-        if (differ && start < 0) {
-            start = x;
-        } else if (!differ && start >= 0) {
-            if (x > start) {
-                if (!out.empty() && out.back().x1 == start)
-                    out.back().x1 = x;
-                else
-                    out.push_back({start, x});
-            }
-            start = -1;
-        }
+        last = x;
     }
 }
 
 // spansFor(y, spans) fills the new frame's spans of row y and returns for how
 // many rows from y they hold. Into a frame whose spans it knows (the same
 // transition drew it and nobody wrote since) only the columns that change
-// sides are written.
+// sides are written; rows of one band that held one band before share the work.
 template <class SpansFor>
 void composeSpans(Canvas& c, SpansFor spansFor)
 {
@@ -441,45 +542,74 @@ void composeSpans(Canvas& c, SpansFor spansFor)
     if (s.memoryWritten) // a second pass in one frame: the record would not tell the whole frame
         s.foreignWrite = true;
     Scratch::Memory* memory = s.memory;
-    const bool known = !s.memoryWritten && memory && s.memoryValid && memory->spansKnown && memory->spanStart.size() == size_t(c.h + 1);
+    const auto recorded = [&c](const Scratch::Memory* m) {
+        return m->spansKnown && m->spanFirst.size() == size_t(c.h) && m->spanEnd.size() == size_t(c.h);
+    };
+    const bool known = !s.memoryWritten && memory && s.memoryValid && recorded(memory);
     const Scratch::Memory* previous = s.previous;
-    const bool comparable = !s.memoryWritten && previous && previous->spansKnown
-                            && previous->spanStart.size() == size_t(c.h + 1);
+    const bool comparable = !s.memoryWritten && previous && recorded(previous);
     s.nextSpanData.clear();
-    s.nextSpanStart.clear();
+    s.nextSpanFirst.resize(size_t(c.h));
+    s.nextSpanEnd.resize(size_t(c.h));
     int y = 0;
     while (y < c.h) {
         spans.clear();
         const int rows = std::max(1, spansFor(y, spans));
         normalizeSpans(spans, c.w);
         const int end = std::min(c.h, y + rows);
+        const int first = int(s.nextSpanData.size());
+        s.nextSpanData.insert(s.nextSpanData.end(), spans.begin(), spans.end());
+        const int last = int(s.nextSpanData.size());
+        // the flips of the row before, while the recorded row is the same range
+        int flipsFirst = -1, flipsEnd = -1, sinceFirst = -1, sinceEnd = -1;
         for (; y < end; ++y) {
-            s.nextSpanStart.push_back(int(s.nextSpanData.size()));
-            s.nextSpanData.insert(s.nextSpanData.end(), spans.begin(), spans.end());
+            s.nextSpanFirst[size_t(y)] = first;
+            s.nextSpanEnd[size_t(y)] = last;
             if (comparable && previous != memory) {
-                const int first = previous->spanStart[size_t(y)];
-                flippedColumns(previous->spanData.data() + first, previous->spanStart[size_t(y) + 1] - first,
-                               spans.data(), int(spans.size()), s.flippedSincePrevious);
-                s.addChangeSpans(y, s.flippedSincePrevious.data(), int(s.flippedSincePrevious.size()));
+                const int pf = previous->spanFirst[size_t(y)], pe = previous->spanEnd[size_t(y)];
+                if (pf != sinceFirst || pe != sinceEnd) {
+                    flippedColumns(previous->spanData.data() + pf, pe - pf, spans.data(), int(spans.size()),
+                                   s.flipsSincePrevious);
+                    sinceFirst = pf;
+                    sinceEnd = pe;
+                    for (const Flip& f : s.flipsSincePrevious)
+                        s.addChange(y, f.x0, f.x1);
+                } else {
+                    s.repeatChangeRow(y);
+                }
             }
             if (!known) {
                 writeSpanRowPart(c, y, spans, 0, c.w);
                 continue;
             }
-            const int first = memory->spanStart[size_t(y)];
-            flippedColumns(memory->spanData.data() + first, memory->spanStart[size_t(y) + 1] - first, spans.data(),
-                           int(spans.size()), s.flipped);
-            if (comparable && previous == memory)
-                s.addChangeSpans(y, s.flipped.data(), int(s.flipped.size()));
-            for (const Span& part : s.flipped)
-                writeSpanRowPart(c, y, spans, part.x0, part.x1);
+            const int mf = memory->spanFirst[size_t(y)], me = memory->spanEnd[size_t(y)];
+            const bool sameFlips = mf == flipsFirst && me == flipsEnd;
+            if (!sameFlips) {
+                flippedColumns(memory->spanData.data() + mf, me - mf, spans.data(), int(spans.size()), s.flips);
+                flipsFirst = mf;
+                flipsEnd = me;
+            }
+            if (s.flips.empty())
+                continue;
+            if (comparable && previous == memory) {
+                if (sameFlips)
+                    s.repeatChangeRow(y);
+                else
+                    for (const Flip& f : s.flips)
+                        s.addChange(y, f.x0, f.x1);
+            }
+            Pixel* dst = c.engineRow(y);
+            const Pixel* oldRow = c.row(Source::Old, y);
+            const Pixel* newRow = c.row(Source::New, y);
+            for (const Flip& f : s.flips)
+                copyPixels(dst + f.x0, (f.toNew ? newRow : oldRow) + f.x0, f.x1 - f.x0);
         }
     }
-    s.nextSpanStart.push_back(int(s.nextSpanData.size()));
     s.changeKnown = comparable && (previous != memory || known);
     if (memory) {
         std::swap(memory->spanData, s.nextSpanData);
-        std::swap(memory->spanStart, s.nextSpanStart);
+        std::swap(memory->spanFirst, s.nextSpanFirst);
+        std::swap(memory->spanEnd, s.nextSpanEnd);
         memory->spansKnown = true;
         memory->rows.clear(); // the layered engine's record no longer holds
         s.memoryWritten = true;

@@ -257,6 +257,10 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
     // tables and records are built here, on this thread), then the pixels.
     s.layerRows.resize(size_t(c.h));
     qint64 work = 0; // pixels to write
+    // how the row before changed since the previous frame (the same list of
+    // columns, or the whole row), so that a row changing alike only extends it
+    const std::vector<Span>* lastChange = nullptr;
+    bool lastWhole = false;
     for (int y = 0; y < c.h; ++y) {
         Scratch::LayerRow& row = s.layerRows[size_t(y)];
         int key = 0;
@@ -272,10 +276,17 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
             buildSegments(c, layers, count, key);
         if (comparable) {
             // read before this frame's record may overwrite it (the same memory)
-            if (const std::vector<Span>* moved = rowChange(c, *previous, 1, y, key, row.rowValue, count))
-                s.addChangeSpans(y, moved->data(), int(moved->size()));
-            else
+            const std::vector<Span>* moved = rowChange(c, *previous, 1, y, key, row.rowValue, count);
+            if (moved ? moved == lastChange : lastWhole) {
+                s.repeatChangeRow(y);
+            } else if (moved) {
+                for (const Span& part : *moved)
+                    s.addChange(y, part.x0, part.x1);
+            } else {
                 s.addChange(y, 0, c.w);
+            }
+            lastChange = moved;
+            lastWhole = !moved;
         }
         row.changed = nullptr;
         if (memory) {
@@ -314,10 +325,15 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
 
 } // namespace
 
+// Through the span engine, so that a frame drawn again with the same picture
+// (a cut's later frames) is not written again.
 void copyFrame(Canvas& c, Source s)
 {
-    for (int y = 0; y < c.h; ++y)
-        std::memcpy(c.outRow(y), c.row(s, y), size_t(c.w) * sizeof(Pixel));
+    composeSpans(c, [&c, s](int, std::vector<Span>& spans) {
+        if (s == Source::New)
+            spans.push_back({0, c.w});
+        return c.h;
+    });
 }
 
 // Where a picture moving along d (+1 towards the high end, -1 towards the low

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
-#include <climits>
 
 // The transition renderer. Every effect code has one row in kEffects: a family
 // function and up to three small parameters (a direction, an axis, a variant).
@@ -206,40 +205,6 @@ QImage opaqueRgb32(const QImage& image)
     return opaque;
 }
 
-// The bands of changed rows as a few rectangles: one per band and span while
-// there are few, else consecutive bands merged into at most MaxRects slabs.
-QRegion changedRegion(const TransitionRenderer::Scratch& s)
-{
-    constexpr int MaxRects = 32;
-    const auto& bands = s.changeBands;
-    size_t rects = 0;
-    for (const auto& band : bands)
-        rects += size_t(band.count);
-    QList<QRect> list;
-    if (rects <= MaxRects) {
-        for (const auto& band : bands)
-            for (int i = band.first; i < band.first + band.count; ++i)
-                list.append(QRect(s.changeSpans[size_t(i)].x0, band.y0, s.changeSpans[size_t(i)].x1 - s.changeSpans[size_t(i)].x0,
-                                  band.y1 - band.y0));
-    } else {
-        const size_t slabs = std::min<size_t>(MaxRects, bands.size());
-        for (size_t k = 0; k < slabs; ++k) {
-            const size_t from = k * bands.size() / slabs;
-            const size_t to = (k + 1) * bands.size() / slabs;
-            int x0 = INT_MAX, x1 = INT_MIN;
-            for (size_t b = from; b < to; ++b) {
-                x0 = std::min(x0, s.changeSpans[size_t(bands[b].first)].x0);
-                x1 = std::max(x1, s.changeSpans[size_t(bands[b].first + bands[b].count - 1)].x1);
-            }
-            if (to > from)
-                list.append(QRect(x0, bands[from].y0, x1 - x0, bands[to - 1].y1 - bands[from].y0));
-        }
-    }
-    QRegion region;
-    region.setRects(list.constData(), int(list.size()));
-    return region;
-}
-
 bool acceptableSize(QSize size)
 {
     return !size.isEmpty() && size.width() <= TransitionRenderer::MaxSide && size.height() <= TransitionRenderer::MaxSide;
@@ -256,7 +221,6 @@ bool TransitionRenderer::begin(const QImage& from, const QImage& to, int code, c
     m_from = QImage();
     m_to = QImage();
     m_lastChange.reset();
-    m_lastChangedRegion.reset();
     ++m_transition;
     m_code = (code >= 0 && code < TransitionTable::Count) ? code : TransitionTable::NoneCode;
     m_options = options;
@@ -292,7 +256,7 @@ QSize TransitionRenderer::size() const
 void TransitionRenderer::render(double t, QImage& out)
 {
     m_lastChange.reset();
-    m_lastChangedRegion.reset();
+    m_lastChangeParts.clear();
     if (!isReady()) {
         out = QImage();
         return;
@@ -330,8 +294,8 @@ void TransitionRenderer::render(double t, QImage& out)
     if (s.lastDrawn >= 0 && s.memories[s.lastDrawn].image != 0 && s.memories[s.lastDrawn].transition == m_transition)
         s.previous = &s.memories[s.lastDrawn];
     s.changeKnown = false;
-    s.changeBands.clear();
-    s.changeSpans.clear();
+    s.resetChange();
+    s.solidThisFrame = false;
     Canvas canvas{m_from, m_to, out, m_from.width(), m_from.height(), m_options.grain,
                   m_options.background | 0xff000000U, m_options.seed, s};
     canvas.threads = m_options.threads;
@@ -349,15 +313,41 @@ void TransitionRenderer::render(double t, QImage& out)
     const bool recorded = s.memoryWritten && !s.foreignWrite;
     s.memory->image = recorded ? out.cacheKey() : 0;
     s.memory->transition = m_transition;
+    s.memory->solidKnown = s.solidThisFrame;
     m_lastChange.reset();
-    m_lastChangedRegion.reset();
+    m_lastChangeParts.clear();
     if (recorded && s.previous && s.changeKnown) {
-        m_lastChangedRegion = changedRegion(s);
-        m_lastChange = m_lastChangedRegion->boundingRect();
+        m_lastChange = s.changeX1 > s.changeX0 ? QRect(s.changeX0, s.changeY0, s.changeX1 - s.changeX0, s.changeY1 - s.changeY0)
+                                               : QRect(0, 0, 0, 0);
+        s.finishChange();
+        m_lastChangeParts.swap(s.changeParts);
     }
     s.lastDrawn = recorded ? int(s.memory - s.memories) : -1;
     s.memory = nullptr;
     s.previous = nullptr;
+}
+
+void TransitionRenderer::adoptOldFrame(const QImage& image)
+{
+    if (!isReady() || image.size() != m_from.size() || image.format() != QImage::Format_RGB32 || !image.isDetached())
+        return;
+    Scratch& s = *m_scratch;
+    int slot = s.lastMemory ^ 1; // the other buffer keeps its memory
+    for (int i = 0; i < 2; ++i)
+        if (s.memories[i].image == image.cacheKey())
+            slot = i;
+    // as the span engine records a frame with the new picture nowhere
+    Scratch::Memory& m = s.memories[slot];
+    m.image = image.cacheKey();
+    m.transition = m_transition;
+    m.rows.clear();
+    m.solidKnown = false;
+    m.spansKnown = true;
+    m.spanData.clear();
+    m.spanFirst.assign(size_t(m_from.height()), 0);
+    m.spanEnd.assign(size_t(m_from.height()), 0);
+    s.lastMemory = slot;
+    s.lastDrawn = slot;
 }
 
 QImage TransitionRenderer::render(double t)

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QRect>
-#include <QRegion>
 #include <QSize>
 #include <memory>
 #include <optional>
@@ -49,14 +48,20 @@ public:
     void render(double t, QImage& out);
     QImage render(double t);
 
+    // Says that image, as it is now, holds the old frame of the transition
+    // begun last (a window's buffer that shows it): frames drawn into it by
+    // the span engine then write only what differs from it, and the next
+    // frame's change is told against it. The caller vouches for the content.
+    void adoptOldFrame(const QImage& image);
+
     // Where the frame drawn last differs from the one drawn before it (an
     // empty rectangle: nowhere), when the renderer can tell; else nothing, and
     // the whole frame counts as changed. What a window showing the frame
     // before needs to take from this one.
     std::optional<QRect> lastChange() const { return m_lastChange; }
-    // The same change as a few rectangles within that one (bands of rows and
-    // the columns that changed in them), when the renderer can tell.
-    std::optional<QRegion> lastChangedRegion() const { return m_lastChangedRegion; }
+    // The same change as a few rectangles within lastChange() that together
+    // hold every changed pixel (empty when nothing changed or nothing is known).
+    const std::vector<QRect>& lastChangeParts() const { return m_lastChangeParts; }
 
     bool isReady() const;
     int code() const { return m_code; }
@@ -71,7 +76,7 @@ private:
     QImage m_to;
     quint64 m_transition = 0; // counts begin(): what an output frame holds belongs to one
     std::optional<QRect> m_lastChange;
-    std::optional<QRegion> m_lastChangedRegion;
+    std::vector<QRect> m_lastChangeParts;
     int m_code = 130;
     TransitionOptions m_options;
     std::unique_ptr<Scratch> m_scratch; // reused by every frame; defined in the .cpp

@@ -55,21 +55,50 @@ void pourEffect(Canvas& c, double t, const Args& a)
         });
         return;
     }
-    // a front per column, then a select per pixel
+    // a front per column; a row shows the new picture where the front reached
+    // its depth, found by bisection in each stretch where the front is monotonic
     std::vector<int>& front = c.scratch.values;
     front.resize(size_t(c.w));
     for (int x = 0; x < c.w; ++x) {
         const double wave = pourWave((x + 0.5) / c.w, c.seed);
         front[size_t(x)] = roundToInt(clamp01(t * (1 + spread) - spread * wave) * c.h);
     }
-    for (int y = 0; y < c.h; ++y) {
-        Pixel* dst = c.outRow(y);
-        const Pixel* o = c.row(Source::Old, y);
-        const Pixel* n = c.row(Source::New, y);
-        const int depth = dy > 0 ? y + 1 : c.h - y;
-        for (int x = 0; x < c.w; ++x)
-            dst[x] = front[size_t(x)] >= depth ? n[x] : o[x];
+    struct Stretch {
+        int a;
+        int b;
+        bool falling;
+    };
+    std::vector<Stretch> stretches;
+    int start = 0;
+    int direction = 0;
+    for (int x = 1; x < c.w; ++x) {
+        const int step = front[size_t(x)] - front[size_t(x) - 1];
+        if (step == 0)
+            continue;
+        const int d = step > 0 ? 1 : -1;
+        if (direction == 0) {
+            direction = d;
+        } else if (d != direction) {
+            stretches.push_back({start, x, direction < 0});
+            start = x;
+            direction = d;
+        }
     }
+    stretches.push_back({start, c.w, direction < 0});
+    composeSpans(c, [&](int y, std::vector<Span>& spans) {
+        const int depth = dy > 0 ? y + 1 : c.h - y;
+        const int* f = front.data();
+        for (const Stretch& s : stretches) {
+            if (s.falling) {
+                const int* end = std::partition_point(f + s.a, f + s.b, [depth](int v) { return v >= depth; });
+                spans.push_back({s.a, int(end - f)});
+            } else {
+                const int* begin = std::lower_bound(f + s.a, f + s.b, depth);
+                spans.push_back({int(begin - f), s.b});
+            }
+        }
+        return 1;
+    });
 }
 
 // Dissolves by seeded order. a: 0 blocks of one grain, 1 whole rows of one
@@ -78,8 +107,6 @@ void dissolveEffect(Canvas& c, double t, const Args& a)
 {
     const int g = std::max(1, c.grain);
     const quint32 limit = threshold24(t);
-    std::vector<quint8>& mask = c.scratch.mask;
-    mask.assign(size_t(c.w), 0);
     if (a.a == 1) {
         composeSpans(c, [&](int y, std::vector<Span>& spans) {
             if (rank24(quint32(y / g), 1, c.seed) < limit)
@@ -89,6 +116,8 @@ void dissolveEffect(Canvas& c, double t, const Args& a)
         return;
     }
     if (a.a == 2) {
+        std::vector<quint8>& mask = c.scratch.mask;
+        mask.assign(size_t(c.w), 0);
         for (int x = 0; x < c.w; ++x)
             mask[size_t(x)] = rank24(quint32(x / g), 2, c.seed) < limit;
         composeSpans(c, [&](int, std::vector<Span>& spans) {
@@ -97,24 +126,14 @@ void dissolveEffect(Canvas& c, double t, const Args& a)
         });
         return;
     }
-    for (int y0 = 0; y0 < c.h; y0 += g) {
+    // bands one grain high: the blocks revealed by now
+    composeSpans(c, [&](int y0, std::vector<Span>& spans) {
         const quint32 band = quint32(y0 / g);
-        for (int x0 = 0; x0 < c.w; x0 += g) {
-            const quint8 on = rank24(quint32(x0 / g), band * 2 + 3, c.seed) < limit;
-            std::fill(mask.begin() + x0, mask.begin() + std::min(c.w, x0 + g), on);
-        }
-        const int end = std::min(c.h, y0 + g);
-        if (g >= 8) {
-            std::vector<Span>& spans = c.scratch.spans;
-            spans.clear();
-            maskToSpans(mask.data(), c.w, spans);
-            for (int y = y0; y < end; ++y)
-                writeSpanRow(c, y, spans);
-        } else {
-            for (int y = y0; y < end; ++y)
-                selectRow(c.outRow(y), c.row(Source::Old, y), c.row(Source::New, y), mask.data(), c.w);
-        }
-    }
+        for (int x0 = 0; x0 < c.w; x0 += g)
+            if (rank24(quint32(x0 / g), band * 2 + 3, c.seed) < limit)
+                spans.push_back({x0, std::min(c.w, x0 + g)});
+        return g - y0 % g;
+    });
 }
 
 } // namespace gd::transition

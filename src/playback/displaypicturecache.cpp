@@ -15,7 +15,8 @@ namespace gd {
 
 namespace {
 
-constexpr char Magic[8] = {'G', 'D', 'D', 'I', 'S', 'P', '0', '1'};
+// 02: frames as shown (01 held pictures as decoded, no longer read)
+constexpr char Magic[8] = {'G', 'D', 'D', 'I', 'S', 'P', '0', '2'};
 constexpr int MaxSide = 32768;
 
 // The file this code was loaded from, by size and time: an entry made by
@@ -33,17 +34,6 @@ const QByteArray& programIdentity()
     return identity;
 }
 
-// What an entry must match: the photo as it is now, the display size, the program.
-QByteArray entryKey(const QString& path, QSize target)
-{
-    const QFileInfo photo(path);
-    if (!photo.isFile())
-        return {};
-    return photo.absoluteFilePath().toUtf8() + '|' + QByteArray::number(photo.size()) + '|'
-           + QByteArray::number(photo.lastModified().toMSecsSinceEpoch()) + '|' + QByteArray::number(target.width())
-           + 'x' + QByteArray::number(target.height()) + '|' + programIdentity();
-}
-
 } // namespace
 
 DisplayPictureCache::DisplayPictureCache(QString folder) : m_folder(std::move(folder)) {}
@@ -54,66 +44,76 @@ QString DisplayPictureCache::defaultFolder()
            + QStringLiteral("/glimmerdeck/display-pictures");
 }
 
-QString DisplayPictureCache::entryFile(const QString& path, QSize target) const
+QByteArray DisplayPictureCache::keyOf(const QString& path, const FrameLook& look)
 {
-    // one entry per photo: another display size replaces it (the key tells them apart)
-    Q_UNUSED(target);
+    const QFileInfo photo(path);
+    if (!photo.isFile())
+        return {};
+    return photo.absoluteFilePath().toUtf8() + '|' + QByteArray::number(photo.size()) + '|'
+           + QByteArray::number(photo.lastModified().toMSecsSinceEpoch()) + '|'
+           + QByteArray::number(look.surface.width()) + 'x' + QByteArray::number(look.surface.height()) + '|'
+           + (look.fit == FitMode::Stretch ? "stretch" : "centre") + '|' + QByteArray::number(look.background, 16)
+           + '|' + programIdentity();
+}
+
+QString DisplayPictureCache::entryFile(const QString& path) const
+{
+    // one entry per photo: another look replaces it (the key tells them apart)
     const QByteArray name =
         QCryptographicHash::hash(QFileInfo(path).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex();
     return m_folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".pixels");
 }
 
-QImage DisplayPictureCache::load(const QString& path, QSize target) const
+QImage DisplayPictureCache::load(const QString& path, const FrameLook& look) const
 {
     if (m_folder.isEmpty())
         return {};
-    const QByteArray key = entryKey(path, target);
+    const QByteArray key = keyOf(path, look);
     if (key.isEmpty())
         return {};
-    QFile file(entryFile(path, target));
+    QFile file(entryFile(path));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QDataStream in(&file);
     char magic[sizeof Magic];
     QByteArray storedKey;
-    qint32 width = 0, height = 0, format = 0;
+    qint32 width = 0, height = 0;
     if (in.readRawData(magic, sizeof magic) != int(sizeof magic) || std::memcmp(magic, Magic, sizeof magic) != 0)
         return {};
-    in >> storedKey >> width >> height >> format;
-    if (in.status() != QDataStream::Ok || storedKey != key || width <= 0 || height <= 0 || width > MaxSide
-        || height > MaxSide || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32))
+    in >> storedKey >> width >> height;
+    if (in.status() != QDataStream::Ok || storedKey != key || QSize(width, height) != look.surface
+        || width > MaxSide || height > MaxSide)
         return {};
     const qint64 lineBytes = qint64(width) * 4;
     if (file.size() - file.pos() != lineBytes * height)
         return {};
-    QImage picture(width, height, QImage::Format(format));
-    if (picture.isNull() || picture.bytesPerLine() != lineBytes)
+    QImage frame(width, height, QImage::Format_RGB32);
+    if (frame.isNull() || frame.bytesPerLine() != lineBytes)
         return {};
-    if (file.read(reinterpret_cast<char*>(picture.bits()), lineBytes * height) != lineBytes * height)
+    if (file.read(reinterpret_cast<char*>(frame.bits()), lineBytes * height) != lineBytes * height)
         return {};
-    return picture;
+    return frame;
 }
 
-bool DisplayPictureCache::store(const QString& path, QSize target, const QImage& picture) const
+bool DisplayPictureCache::store(const QString& path, const FrameLook& look, const QByteArray& key,
+                                const QImage& frame) const
 {
-    const QByteArray key = entryKey(path, target);
-    // only the decoders' own layouts: anything converted would not be the picture decoded
-    if (m_folder.isEmpty() || key.isEmpty() || picture.isNull() || picture.width() > MaxSide
-        || picture.height() > MaxSide
-        || (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32))
+    // only a frame as a surface of that look shows it: anything else would
+    // be shown as something it is not
+    if (m_folder.isEmpty() || key.isEmpty() || frame.isNull() || frame.format() != QImage::Format_RGB32
+        || frame.size() != look.surface || frame.width() > MaxSide || frame.height() > MaxSide)
         return false;
-    const QImage& pixels = picture;
     if (!QDir().mkpath(m_folder))
         return false;
-    QSaveFile file(entryFile(path, target));
+    QSaveFile file(entryFile(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QDataStream out(&file);
     out.writeRawData(Magic, sizeof Magic);
-    out << key << qint32(pixels.width()) << qint32(pixels.height()) << qint32(pixels.format());
-    const qint64 lineBytes = qint64(pixels.width()) * 4;
-    for (int y = 0; y < pixels.height(); ++y)
-        out.writeRawData(reinterpret_cast<const char*>(pixels.constScanLine(y)), int(lineBytes));
+    out << key << qint32(frame.width()) << qint32(frame.height());
+    const qint64 lineBytes = qint64(frame.width()) * 4;
+    for (int y = 0; y < frame.height(); ++y)
+        out.writeRawData(reinterpret_cast<const char*>(frame.constScanLine(y)), int(lineBytes));
     return out.status() == QDataStream::Ok && file.commit();
 }
 

@@ -31,29 +31,41 @@ QImage SlideDecoder::decode(const QString& path, QSize target)
     }
 }
 
-PendingSlide SlideDecoder::startOnGlobalPool(const QString& path, QSize target,
-                                             const std::optional<DisplayPictureCache>& cache)
+PendingSlide SlideDecoder::startOnGlobalPool(const QString& path, QSize target)
 {
-    if (!cache)
-        return {path, target, QtConcurrent::run(QThreadPool::globalInstance(), &SlideDecoder::decode, path, target)};
-    return {path, target, QtConcurrent::run(QThreadPool::globalInstance(), [path, target, cache = *cache] {
-                if (QImage kept = cache.load(path, target); !kept.isNull())
-                    return kept;
+    return {path, target, std::nullopt, QtConcurrent::run(QThreadPool::globalInstance(), [path, target] {
+                return DecodedSlide{decode(path, target), {}};
+            })};
+}
+
+PendingSlide SlideDecoder::startFirstOnGlobalPool(const QString& path, QSize target, const FrameLook& look,
+                                                  const DisplayPictureCache& cache)
+{
+    return {path, target, look, QtConcurrent::run(QThreadPool::globalInstance(), [path, target, look, cache] {
+                // the photo as it is before the decode, so a change meanwhile is never kept as the new one
+                const QByteArray key = DisplayPictureCache::keyOf(path, look);
+                if (QImage kept = cache.load(path, look); !kept.isNull())
+                    return DecodedSlide{{}, kept};
                 QImage picture = decode(path, target);
-                // written beside, so the picture is shown without waiting for the write
-                if (!picture.isNull())
-                    QThreadPool::globalInstance()->start(
-                        [cache, path, target, picture] { cache.store(path, target, picture); });
-                return picture;
+                if (picture.isNull())
+                    return DecodedSlide{};
+                QImage frame = composeFrame(picture, look.surface, look.fit, look.background);
+                // written beside, so the frame is shown without waiting for the write
+                QThreadPool::globalInstance()->start(
+                    [cache, path, look, key, frame] { cache.store(path, look, key, frame); });
+                return DecodedSlide{picture, frame};
             })};
 }
 
 void SlideDecoder::prefetch(const QString& path, QSize target)
 {
-    if (m_ahead.picture.isValid() && m_ahead.path == path && m_ahead.target == target)
+    // take() serves a smaller target from a larger one too
+    if (m_ahead.result.isValid() && m_ahead.path == path && m_ahead.target.width() >= target.width()
+        && m_ahead.target.height() >= target.height())
         return;
     clear();
-    m_ahead = {path, target, QtConcurrent::run(&m_pool, &SlideDecoder::decode, path, target)};
+    m_ahead = {path, target, std::nullopt,
+               QtConcurrent::run(&m_pool, [path, target] { return DecodedSlide{decode(path, target), {}}; })};
 }
 
 void SlideDecoder::adopt(PendingSlide pending)
@@ -65,19 +77,28 @@ void SlideDecoder::adopt(PendingSlide pending)
 QImage SlideDecoder::take(const QString& path, QSize target)
 {
     // a picture decoded for a larger surface serves a smaller one as well
-    if (m_ahead.picture.isValid() && m_ahead.path == path && m_ahead.target.width() >= target.width()
+    if (m_ahead.result.isValid() && m_ahead.path == path && m_ahead.target.width() >= target.width()
         && m_ahead.target.height() >= target.height()) {
-        QImage picture = m_ahead.picture.result();
+        const DecodedSlide decoded = m_ahead.result.result();
         m_ahead = {};
-        return picture;
+        // a frame alone (kept from an earlier start) holds no picture to fit anew
+        if (!decoded.picture.isNull() || decoded.frame.isNull())
+            return decoded.picture;
     }
     return decode(path, target);
 }
 
+QImage SlideDecoder::takeFrame(const QString& path, const FrameLook& look)
+{
+    if (!m_ahead.result.isValid() || m_ahead.path != path || m_ahead.look != look)
+        return {};
+    return m_ahead.result.result().frame;
+}
+
 void SlideDecoder::clear()
 {
-    if (m_ahead.picture.isValid())
-        m_ahead.picture.waitForFinished();
+    if (m_ahead.result.isValid())
+        m_ahead.result.waitForFinished();
     m_ahead = {};
 }
 

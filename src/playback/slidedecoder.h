@@ -12,11 +12,22 @@
 
 namespace gd {
 
-// A picture being decoded at display size on a worker thread.
+// What a decode ahead gives: the picture decoded for the target (a null
+// image when the file cannot be read or decoded) and, for an installed
+// show's first slide, the frame of that picture for its look. A frame kept
+// from an earlier start comes alone: not decoding the photo is its purpose.
+struct DecodedSlide {
+    QImage picture;
+    QImage frame;
+};
+
+// A slide being decoded at display size on a worker thread; `look`: the
+// look its frame is made for, when one is.
 struct PendingSlide {
     QString path;
     QSize target;
-    QFuture<QImage> picture; // null image when the file cannot be read or decoded
+    std::optional<FrameLook> look;
+    QFuture<DecodedSlide> result;
 };
 
 // Decodes the next slide at display size on a worker thread while the
@@ -31,10 +42,13 @@ public:
 
     // Starts decoding `path` for `target` on Qt's global thread pool, for a
     // decoder that does not exist yet (see adopt()). The picture formats must
-    // be registered before. With a cache, its entry is taken instead when
-    // there is one, and a picture decoded is kept there afterwards.
-    static PendingSlide startOnGlobalPool(const QString& path, QSize target,
-                                          const std::optional<DisplayPictureCache>& cache = std::nullopt);
+    // be registered before.
+    static PendingSlide startOnGlobalPool(const QString& path, QSize target);
+    // The same for an installed show's first slide, with its frame for
+    // `look`: the cache's entry when it has one (nothing is decoded then),
+    // else composed from the picture decoded and kept in the cache beside.
+    static PendingSlide startFirstOnGlobalPool(const QString& path, QSize target, const FrameLook& look,
+                                               const DisplayPictureCache& cache);
 
     // Starts decoding `path` for a surface of `target` pixels, dropping any
     // other picture decoded ahead.
@@ -48,6 +62,10 @@ public:
     // not ready yet), else decoded now.
     // A null image when the file cannot be read or decoded.
     QImage take(const QString& path, QSize target);
+    // The frame of `path` for `look` made ahead (waiting for it when it is
+    // not ready yet); a null image when none was made for that look. Taken
+    // or not, what was decoded ahead stays for take().
+    QImage takeFrame(const QString& path, const FrameLook& look);
 
     // Forgets what was decoded ahead (the project changed).
     void clear();

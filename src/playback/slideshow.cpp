@@ -65,6 +65,8 @@ void SlideShow::placeSurfaces()
         delete m_surfaces.takeLast();
     for (int i = 0; i < m_surfaces.size(); ++i)
         m_surfaces[i]->setGeometry(areas[i].translated(-offset));
+    if (!m_player.playedSurfaces().isEmpty() && m_player.playedSurfaces() == surfaces())
+        m_player.surfacesResized();
 }
 
 void SlideShow::start(const ProjectDocument&)

@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace gd {
 
 Q_LOGGING_CATEGORY(lcPlayback, "glimmerdeck.playback", QtWarningMsg)
@@ -72,6 +74,7 @@ void SlideShowPlayer::play(const QList<EffectsImage*>& surfaces, ShowHost host)
 
 void SlideShowPlayer::stopPlaying()
 {
+    m_firstAsFrame = {};
     for (EffectsImage* surface : std::as_const(m_surfaces))
         if (surface != &m_mainSurface)
             disconnect(surface, nullptr, this, nullptr);
@@ -104,23 +107,62 @@ void SlideShowPlayer::prefetchFirstSlide(QSize target)
         m_decoder.prefetch(m_document.Slides.first(), target);
 }
 
+FrameLook SlideShowPlayer::lookOf(const EffectsImage& surface)
+{
+    return {surface.size(), surface.fitMode(), surface.backgroundColor().rgb()};
+}
+
 void SlideShowPlayer::showFirstSlide(const QString& path)
 {
+    m_firstAsFrame = {};
     if (m_surfaces.isEmpty() || m_document.Slides.isEmpty())
         return;
     const QString first = path.isEmpty() ? m_document.Slides.first() : path;
-    const QImage picture = m_decoder.take(first, decodeSize());
+    // A frame made ahead for exactly the surfaces' look is what they would
+    // compose: put as their picture, it is shown as it is.
+    const FrameLook look = lookOf(*m_surfaces.first());
+    QImage picture;
+    if (std::all_of(m_surfaces.begin(), m_surfaces.end(), [&](const EffectsImage* s) { return lookOf(*s) == look; }))
+        picture = m_decoder.takeFrame(first, look);
+    if (!picture.isNull())
+        m_firstAsFrame = {first, look.surface};
+    else
+        picture = m_decoder.take(first, decodeSize());
     if (picture.isNull())
         return; // the background shows until the first change
-    const int selection = m_surfaces.first()->selectionPosition();
-    setSelection(SlideShowRules::NoEffectSelection); // "None": at once
-    putPicture(picture);
-    m_pending = {m_surfaces.first(), 0, first, m_surfaces.first()->selectionPosition(),
-                 QDateTime::currentMSecsSinceEpoch()};
+    const int effect = putAtOnce(picture);
+    m_pending = {m_surfaces.first(), 0, first, effect, QDateTime::currentMSecsSinceEpoch()};
     logFinishedTransition();
-    setSelection(selection); // the first change plays the start selection
     if (m_document.Slides.size() >= 2)
         prefetchFollowing();
+}
+
+// "None" at once (its position is returned); the next change plays the
+// selection the surfaces had.
+int SlideShowPlayer::putAtOnce(const QImage& picture)
+{
+    const int selection = m_surfaces.first()->selectionPosition();
+    setSelection(SlideShowRules::NoEffectSelection);
+    putPicture(picture);
+    const int played = m_surfaces.first()->selectionPosition();
+    setSelection(selection);
+    return played;
+}
+
+void SlideShowPlayer::surfacesResized()
+{
+    // A frame fits the size it was made for only: on another, the picture
+    // itself is put again, fitted anew.
+    if (m_firstAsFrame.path.isEmpty() || m_surfaces.isEmpty())
+        return;
+    const bool sameSize = std::all_of(m_surfaces.begin(), m_surfaces.end(),
+                                      [this](const EffectsImage* s) { return s->size() == m_firstAsFrame.size; });
+    if (sameSize)
+        return;
+    const QString path = std::exchange(m_firstAsFrame, {}).path;
+    const QImage picture = m_decoder.take(path, decodeSize());
+    if (!picture.isNull())
+        putAtOnce(picture);
 }
 
 void SlideShowPlayer::Timer1Timer()
@@ -177,6 +219,7 @@ void SlideShowPlayer::showSlide(int index)
         throw Failure(QStringLiteral("cannot show slide %1").arg(path));
     }
     logFinishedTransition(); // a change that a new one cuts short
+    m_firstAsFrame = {};
     putPicture(picture);
     EffectsImage& first = *m_surfaces.first();
     m_pending = {&first, index, path, first.selectionPosition(), QDateTime::currentMSecsSinceEpoch()};

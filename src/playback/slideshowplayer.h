@@ -67,6 +67,8 @@ public:
     // The same decode, started before the player existed.
     void adoptFirstSlideDecode(PendingSlide pending) { m_decoder.adopt(std::move(pending)); }
     void showFirstSlide(const QString& path = {});
+    // The played surfaces took another size (their host's window changed).
+    void surfacesResized();
 
     // Forgets the picture decoded ahead (a new project).
     void forgetDecodedAhead() { m_decoder.clear(); }
@@ -79,6 +81,8 @@ signals:
     void slideShown(int index, const QString& path, int effect);
 
 private:
+    static FrameLook lookOf(const EffectsImage& surface);
+    int putAtOnce(const QImage& picture);
     QSize decodeSize() const;
     void setSelection(int position);
     void putPicture(const QImage& picture);
@@ -106,6 +110,11 @@ private:
     } m_randomAhead;
     QList<int> m_effectPool;
     SlideDecoder m_decoder;
+    // The first slide while it shows as the frame made ahead, for its size.
+    struct FirstAsFrame {
+        QString path;
+        QSize size;
+    } m_firstAsFrame;
 
     // the change being played, for its log line
     struct Pending {

@@ -3,7 +3,10 @@
 #include "app/mainwindow.h"
 #include "app/runmode.h"
 #include "base/linefile.h"
+#include "effects/colornames.h"
+#include "effects/composition.h"
 #include "effects/effectsimage.h"
+#include "imaging/pictureformatregistry.h"
 #include "imaging/jpegencoder.h"
 #include "playback/slideshowplayer.h"
 #include "project/projectfile.h"
@@ -15,6 +18,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace gd;
 
@@ -39,6 +43,8 @@ private slots:
     void firstSlideDecodeStartsOnlyForAnInstalledSlideShow_data();
     void firstSlideDecodeStartsOnlyForAnInstalledSlideShow();
     void firstSlideDecodedEarlyIsTheOneShown();
+    void firstSlideFrameIsTheFrameTheShowComposes_data();
+    void firstSlideFrameIsTheFrameTheShowComposes();
     void firstSlideComesFromTheCacheWhileThePhotoIsUnchanged();
 
 private:
@@ -264,7 +270,11 @@ void tst_InstalledSaver::firstSlideDecodeStartsOnlyForAnInstalledSlideShow()
     // the path and size the project load asks for, so it takes this decode over
     QCOMPARE(pending->path, m_dir.filePath("Sunny Beach/a.jpg"));
     QCOMPARE(pending->target, QGuiApplication::primaryScreen()->size());
-    QVERIFY(pending->picture.result().isNull()); // no such file: a failed slide, not a crash
+    QVERIFY(pending->look); // one screen: its frame is made too
+    QCOMPARE(pending->look->surface, QGuiApplication::primaryScreen()->size());
+    const DecodedSlide decoded = pending->result.result();
+    QVERIFY(decoded.picture.isNull()); // no such file: a failed slide, not a crash
+    QVERIFY(decoded.frame.isNull());
 }
 
 void tst_InstalledSaver::firstSlideDecodedEarlyIsTheOneShown()
@@ -280,7 +290,7 @@ void tst_InstalledSaver::firstSlideDecodedEarlyIsTheOneShown()
 
     std::optional<PendingSlide> pending = startFirstSlideDecode({QStringLiteral("/s")}, installedFolders());
     QVERIFY(pending);
-    pending->picture.waitForFinished();
+    pending->result.waitForFinished();
     // Gone from the disk: only the early decode can still show it.
     QVERIFY(QFile::remove(photo));
     TForm1 window({QStringLiteral("/s")}, installedFolders());
@@ -291,8 +301,73 @@ void tst_InstalledSaver::firstSlideDecodedEarlyIsTheOneShown()
     window.slideShowPlayer().play({&surface}, ShowHost::Saver);
     window.slideShowPlayer().showFirstSlide();
     QVERIFY(surface.hasPicture());
-    const QColor shown = surface.picture().pixel(10, 10);
+    const QColor shown = surface.currentFrame().pixel(surface.width() / 2, surface.height() / 2);
     QVERIFY2(shown.red() > 240 && shown.green() < 16, qPrintable(shown.name()));
+}
+
+// The first slide shown from the frame made ahead (or kept from an earlier
+// start) is pixel for pixel the frame the show composes from the photo, for
+// either fit and any background; a surface of another size than the frame
+// was made for gets the photo fitted to it, at once or when it is resized.
+void tst_InstalledSaver::firstSlideFrameIsTheFrameTheShowComposes_data()
+{
+    QTest::addColumn<bool>("stretch");
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<QSize>("surface"); // empty: the screen's size
+    QTest::addColumn<QSize>("resizedTo"); // empty: not resized
+    QTest::newRow("stretched") << true << "clBlack" << QSize() << QSize();
+    QTest::newRow("centred on a colour") << false << "$00336699" << QSize() << QSize();
+    QTest::newRow("a smaller surface than foreseen") << false << "clBlack" << QSize(300, 500) << QSize();
+    QTest::newRow("resized after the first slide") << false << "clBlack" << QSize() << QSize(500, 300);
+}
+
+void tst_InstalledSaver::firstSlideFrameIsTheFrameTheShowComposes()
+{
+    QFETCH(bool, stretch);
+    QFETCH(QString, background);
+    QFETCH(QSize, surface);
+    QFETCH(QSize, resizedTo);
+    writeSettings("1");
+    const QString photo = m_dir.filePath("Sunny Beach/wide.jpg");
+    QImage picture(900, 300, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    writeJpeg(picture, photo, 90);
+    ProjectDocument document;
+    document.Slides = {QStringLiteral("C:\\Photos\\wide.jpg")};
+    document.StretchToScreen = stretch;
+    document.BackgroundColour = background;
+    ProjectFile::write(m_dir.filePath("Sunny Beach/info.dat"), document);
+
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const auto expected = [&](QSize size) {
+        const QImage decoded = PictureFormatRegistry::instance().loadForDisplay(photo, screen.expandedTo(size));
+        return composeFrame(decoded, size, stretch ? FitMode::Stretch : FitMode::Centre,
+                            StringToColor(background)->rgb());
+    };
+    // twice: the frame made by the first start's decode, then the one kept in the cache
+    for (int start = 0; start < 2; ++start) {
+        std::optional<PendingSlide> pending = startFirstSlideDecode({QStringLiteral("/s")}, installedFolders());
+        QVERIFY(pending);
+        pending->result.waitForFinished();
+        QThreadPool::globalInstance()->waitForDone(); // the frame is kept
+        QCOMPARE(pending->result.result().picture.isNull(), start == 1);
+        TForm1 window({QStringLiteral("/s")}, installedFolders());
+        window.adoptFirstSlideDecode(std::move(*pending));
+        window.loadInstalledProject();
+        EffectsImage shown;
+        shown.resize(surface.isEmpty() ? screen : surface);
+        window.slideShowPlayer().play({&shown}, ShowHost::Saver);
+        window.slideShowPlayer().showFirstSlide();
+        QCOMPARE(shown.currentFrame(), expected(shown.size()));
+        if (!resizedTo.isEmpty()) {
+            shown.resize(resizedTo);
+            window.slideShowPlayer().surfacesResized();
+            QCOMPARE(shown.currentFrame(), expected(resizedTo));
+        }
+        window.slideShowPlayer().stopPlaying();
+    }
 }
 
 // The next start shows the first slide as decoded before, without decoding
@@ -330,13 +405,16 @@ void tst_InstalledSaver::firstSlideComesFromTheCacheWhileThePhotoIsUnchanged()
     ProjectFile::write(m_dir.filePath("Sunny Beach/info.dat"), document);
     const auto firstSlideColour = [this] {
         std::optional<PendingSlide> pending = startFirstSlideDecode({QStringLiteral("/s")}, installedFolders());
-        return pending ? QColor(pending->picture.result().pixel(10, 10)) : QColor();
+        const QImage frame = pending ? pending->result.result().frame : QImage();
+        QThreadPool::globalInstance()->waitForDone(); // the entry is written beside
+        return frame.isNull() ? QColor() : QColor(frame.pixel(frame.width() / 2, frame.height() / 2));
     };
 
+    QThreadPool::globalInstance()->waitForDone(); // what earlier tests keep is kept before the count
+    QDir cache(m_dir.filePath("cache/glimmerdeck/display-pictures"));
+    QVERIFY(cache.removeRecursively());
     QVERIFY(firstSlideColour().red() > 240);
-    const QDir cache(m_dir.filePath("cache/glimmerdeck/display-pictures"));
-    // written beside the decode; a half-written entry still has its save file's temporary name
-    QTRY_COMPARE(cache.entryList({QStringLiteral("*.pixels")}, QDir::Files).size(), 1);
+    QCOMPARE(cache.entryList({QStringLiteral("*.pixels")}, QDir::Files).size(), 1);
     QVERIFY(writePhoto(blue));
     {
         QFile file(photo);

@@ -62,9 +62,11 @@ private slots:
     void durationAndGrainAreClamped();
     void fitModesAndBackground();
     void clearAndTake();
+    void noPictureShowsTheBackground();
     void loadFromFile();
     void cursor();
     void screenShowsTheFrames();
+    void transitionsBackToBackOnScreen();
 };
 
 void TestEffectsImage::defaults()
@@ -281,6 +283,26 @@ void TestEffectsImage::clearAndTake()
     QVERIFY(!s.image.hasPicture());
 }
 
+// Without a picture the control keeps no frame of its background: it must
+// still paint it, report it, and start a transition from it.
+void TestEffectsImage::noPictureShowsTheBackground()
+{
+    Shown s;
+    s.image.setBackgroundColor(QColor(10, 200, 30));
+    s.image.clearPicture();
+    s.image.resize(170, 130);
+    QVERIFY(isUniform(s.image.grab().toImage().convertToFormat(QImage::Format_RGB32), qRgb(10, 200, 30)));
+    QVERIFY(isUniform(s.image.currentFrame(), qRgb(10, 200, 30)));
+    QCOMPARE(s.image.currentFrame().size(), QSize(170, 130));
+
+    s.image.setSelectionPosition(110); // 111 "Wipe down", 60 s: the bottom still shows what was there
+    s.image.setPicture(solid(Qt::blue, QSize(170, 130)));
+    QVERIFY(s.image.isTransitionRunning());
+    QCOMPARE(s.image.currentFrame().pixel(80, 129), qRgb(10, 200, 30));
+    s.image.finishTransition();
+    QVERIFY(isUniform(s.image.grab().toImage().convertToFormat(QImage::Format_RGB32), qRgb(0, 0, 255)));
+}
+
 void TestEffectsImage::loadFromFile()
 {
     Shown s;
@@ -352,4 +374,58 @@ void TestEffectsImage::screenShowsTheFrames()
 }
 
 QTEST_MAIN(TestEffectsImage)
+// A transition that ends by its clock leaves its last frame on screen; one
+// that starts right after it draws on what the window shows, and the screen
+// never shows a picture of before.
+void TestEffectsImage::transitionsBackToBackOnScreen()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs a real window on an X server");
+    Shown s;
+    QVERIFY(QTest::qWaitForWindowExposed(&s.image));
+    const auto onScreen = [&s] {
+        return s.image.screen()->grabWindow(s.image.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QTRY_VERIFY(isUniform(onScreen(), qRgb(255, 0, 0)));
+    QSignalSpy finished(&s.image, &EffectsImage::transitionFinished);
+    s.image.setDuration(300);
+    s.image.setSelectionPosition(111); // 112 "Wipe down"
+    s.image.setPicture(solid(Qt::green));
+    QVERIFY(finished.wait(5000));
+    // at once: "Dissolve" to blue, drawn as changes of the green frame
+    s.image.setDuration(60000);
+    s.image.setSelectionPosition(21);
+    s.image.setPicture(solid(Qt::blue));
+    const auto greenAndBlue = [](const QImage& image, int* blue) {
+        *blue = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (p == qRgb(0, 0, 255))
+                    ++*blue;
+                else if (p != qRgb(0, 255, 0))
+                    return false;
+            }
+        return true;
+    };
+    int blue = 0;
+    QTRY_VERIFY(greenAndBlue(onScreen(), &blue) && blue > 0);
+    // what the buffers hold, drawn last by turns
+    for (int i = 0; i < 8; ++i) {
+        QVERIFY(greenAndBlue(s.image.currentFrame(), &blue));
+        QTest::qWait(20);
+    }
+    QVERIFY(s.image.isTransitionRunning());
+    s.image.finishTransition();
+    QTRY_VERIFY(isUniform(onScreen(), qRgb(0, 0, 255)));
+
+    // a transition left to end by its clock: the screen and the control's frame show the new picture
+    s.image.setDuration(250);
+    s.image.setSelectionPosition(119); // 120 "Wipe right"
+    s.image.setPicture(solid(Qt::green));
+    QVERIFY(finished.wait(5000));
+    QVERIFY(isUniform(s.image.currentFrame(), qRgb(0, 255, 0)));
+    QTRY_VERIFY(isUniform(onScreen(), qRgb(0, 255, 0)));
+}
+
 #include "tst_effectsimage.moc"

@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QRegion>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -406,15 +407,17 @@ void TestTransitionRenderer::drawingAgainIntoItsOwnFramesGivesTheSameFrames()
         const QImage fresh = gd::renderTransitionFrame(code, renderer.fromFrame(), renderer.toFrame(), t, options());
         QVERIFY2(buffer == fresh, qPrintable(QStringLiteral("t = %1").arg(t)));
         // what a window showing the frame before must take: every pixel that differs
-        // (as a rectangle and as a region of rectangles within it)
-        const std::optional<QRegion> region = renderer.lastChangedRegion();
-        QCOMPARE(region.has_value(), renderer.lastChange().has_value());
         if (const std::optional<QRect> change = renderer.lastChange(); change && !before.isNull()) {
             ++changesTold;
-            QCOMPARE(region->boundingRect(), change->isEmpty() ? QRect() : *change);
+            // and its parts: within the change, holding every changed pixel
+            QRegion parts;
+            for (const QRect& part : renderer.lastChangeParts()) {
+                QVERIFY2(change->contains(part), qPrintable(QStringLiteral("t = %1: a part outside the change").arg(t)));
+                parts += part;
+            }
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x)
-                    if (fresh.pixel(x, y) != before.pixel(x, y) && !region->contains(QPoint(x, y)))
+                    if (fresh.pixel(x, y) != before.pixel(x, y) && (!change->contains(x, y) || !parts.contains(QPoint(x, y))))
                         QFAIL(qPrintable(QStringLiteral("t = %1: (%2, %3) changed outside the change told").arg(t).arg(x).arg(y)));
         }
         before = fresh;
@@ -426,10 +429,9 @@ void TestTransitionRenderer::drawingAgainIntoItsOwnFramesGivesTheSameFrames()
     // one buffer drawn into again and again, as the window's own frame is
     for (double t : instants)
         check(t, buffers[0]);
-    // Whole-frame effects, dissolves (codes 9-11) and vertical pours (14, 17)
-    // write their rows themselves: their change is not told, the whole frame counts.
-    const QList<int> ownRows = {TransitionTable::NoneCode, TransitionTable::CutCode, TransitionTable::CutThroughBlackCode,
-                                TransitionTable::FadeThroughBlackCode, 9, 10, 11, 14, 17};
+    // The fade changes every pixel and writes its rows itself: its change is
+    // not told, the whole frame counts.
+    const QList<int> ownRows = {TransitionTable::FadeThroughBlackCode};
     if (!ownRows.contains(code))
         QVERIFY2(changesTold > 0, "the change is told for the effects drawn by the engines");
     // another writer: the renderer cannot know what the buffer holds now
@@ -447,6 +449,20 @@ void TestTransitionRenderer::drawingAgainIntoItsOwnFramesGivesTheSameFrames()
     checkSecond(0.45, buffers[1]);
     checkSecond(0.5, buffers[0]);
     checkSecond(0.55, buffers[1]);
+
+    // buffers said to hold the old frame (a window's last frame before this
+    // transition): the frames drawn into them, and the change told against
+    // the old frame for the first one
+    QVERIFY(renderer.begin(oldFrame(), newFrame(), code, options()));
+    QImage shown[2] = {oldFrame().copy(), oldFrame().copy()};
+    renderer.adoptOldFrame(shown[0]);
+    renderer.adoptOldFrame(shown[1]);
+    before = oldFrame();
+    changesTold = 0;
+    check(0.3, shown[0]);
+    check(0.35, shown[1]);
+    check(0.4, shown[0]);
+    check(1.0, shown[1]);
 }
 
 void TestTransitionRenderer::largeFramesByTwoThreadsAreTheSame_data()
@@ -455,7 +471,8 @@ void TestTransitionRenderer::largeFramesByTwoThreadsAreTheSame_data()
 }
 
 // A large frame is drawn by two threads, each a share of the rows: the frames
-// (drawn afresh and drawn again into the buffers) are those one thread draws.
+// (drawn afresh and drawn again into the buffers) and their changes are those
+// one thread draws.
 void TestTransitionRenderer::largeFramesByTwoThreadsAreTheSame()
 {
     QFETCH(int, position);
@@ -483,7 +500,8 @@ void TestTransitionRenderer::largeFramesByTwoThreadsAreTheSame()
         single.render(t, singleBuffers[turn]);
         pair.render(t, pairBuffers[turn]);
         QVERIFY2(pairBuffers[turn] == singleBuffers[turn], qPrintable(QStringLiteral("t = %1").arg(t)));
-        QCOMPARE(pair.lastChangedRegion(), single.lastChangedRegion());
+        QCOMPARE(pair.lastChange(), single.lastChange());
+        QCOMPARE(pair.lastChangeParts(), single.lastChangeParts());
         turn ^= 1;
     }
 }

@@ -1,5 +1,6 @@
-// The first slide kept at display size: a valid entry gives back exactly the
-// pixels stored; a changed photo, another display size, a damaged or foreign
+// The first slide kept as its surface showed it: a valid entry gives back
+// exactly the frame stored; a changed photo (also one changed while it was
+// being decoded), another look (size, fit, background), a damaged or foreign
 // entry give nothing, so the photo is decoded again.
 #include "playback/displaypicturecache.h"
 
@@ -18,14 +19,14 @@ private slots:
     void anEntryGivesBackThePixelsStored();
     void aStaleOrDamagedEntryGivesNothing_data();
     void aStaleOrDamagedEntryGivesNothing();
-    void onlyTheDecodersLayoutsAreKept();
+    void onlyFramesOfTheLookAreKept();
 
 private:
     QString entryFile() const;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_photo;
     DisplayPictureCache m_cache{QString()};
-    const QSize m_target{1920, 1080};
+    const FrameLook m_look{QSize(64, 48), FitMode::Centre, qRgb(0, 0, 128)};
 };
 
 namespace {
@@ -66,26 +67,27 @@ QString tst_DisplayPictureCache::entryFile() const
 void tst_DisplayPictureCache::anEntryGivesBackThePixelsStored_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<int>("format");
-    QTest::newRow("opaque, wider than the screen") << QSize(2121, 1414) << int(QImage::Format_RGB32);
-    QTest::newRow("with alpha, odd width") << QSize(333, 77) << int(QImage::Format_ARGB32);
-    QTest::newRow("one pixel") << QSize(1, 1) << int(QImage::Format_RGB32);
+    QTest::addColumn<int>("fit");
+    QTest::newRow("a screen, centred") << QSize(1920, 1080) << int(FitMode::Centre);
+    QTest::newRow("odd width, stretched") << QSize(333, 77) << int(FitMode::Stretch);
+    QTest::newRow("one pixel") << QSize(1, 1) << int(FitMode::Centre);
 }
 
 void tst_DisplayPictureCache::anEntryGivesBackThePixelsStored()
 {
     QFETCH(QSize, size);
-    QFETCH(int, format);
-    const QImage picture = noise(size, QImage::Format(format));
-    QVERIFY(m_cache.load(m_photo, m_target).isNull());
-    QVERIFY(m_cache.store(m_photo, m_target, picture));
-    const QImage kept = m_cache.load(m_photo, m_target);
-    QCOMPARE(kept.format(), picture.format());
-    QCOMPARE(kept, picture);
+    QFETCH(int, fit);
+    const FrameLook look{size, FitMode(fit), qRgb(20, 40, 60)};
+    const QImage frame = noise(size, QImage::Format_RGB32);
+    QVERIFY(m_cache.load(m_photo, look).isNull());
+    QVERIFY(m_cache.store(m_photo, look, DisplayPictureCache::keyOf(m_photo, look), frame));
+    const QImage kept = m_cache.load(m_photo, look);
+    QCOMPARE(kept.format(), QImage::Format_RGB32);
+    QCOMPARE(kept, frame);
     // a second store replaces the entry
-    const QImage other = noise(QSize(10, 10), QImage::Format_RGB32).mirrored();
-    QVERIFY(m_cache.store(m_photo, m_target, other));
-    QCOMPARE(m_cache.load(m_photo, m_target), other);
+    const QImage other = frame.mirrored();
+    QVERIFY(m_cache.store(m_photo, look, DisplayPictureCache::keyOf(m_photo, look), other));
+    QCOMPARE(m_cache.load(m_photo, look), other);
     QVERIFY(!entryFile().isEmpty());
 }
 
@@ -94,33 +96,51 @@ void tst_DisplayPictureCache::aStaleOrDamagedEntryGivesNothing_data()
     QTest::addColumn<QString>("change");
     QTest::newRow("photo rewritten with another size") << "photo size";
     QTest::newRow("photo touched") << "photo time";
+    QTest::newRow("photo touched while it was decoded") << "photo time during decode";
     QTest::newRow("photo gone") << "photo gone";
-    QTest::newRow("another display size") << "target";
+    QTest::newRow("another surface size") << "surface";
+    QTest::newRow("another fit") << "fit";
+    QTest::newRow("another background") << "background";
     QTest::newRow("entry cut short") << "truncate";
     QTest::newRow("entry not ours") << "magic";
-    QTest::newRow("entry claims a larger picture") << "size field";
+    QTest::newRow("entry claims a larger frame") << "size field";
 }
 
 void tst_DisplayPictureCache::aStaleOrDamagedEntryGivesNothing()
 {
     QFETCH(QString, change);
-    const QImage picture = noise(QSize(64, 48), QImage::Format_RGB32);
-    QVERIFY(m_cache.store(m_photo, m_target, picture));
-    QVERIFY(!m_cache.load(m_photo, m_target).isNull());
-    QSize target = m_target;
+    const QImage frame = noise(m_look.surface, QImage::Format_RGB32);
+    // the key is taken before the photo is decoded
+    const QByteArray key = DisplayPictureCache::keyOf(m_photo, m_look);
+    const auto touchPhoto = [this] {
+        QFile photo(m_photo);
+        return photo.open(QIODevice::ReadWrite)
+               && photo.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    };
+    if (change == "photo time during decode") {
+        QVERIFY(touchPhoto());
+        QVERIFY(m_cache.store(m_photo, m_look, key, frame));
+        QVERIFY(m_cache.load(m_photo, m_look).isNull());
+        return;
+    }
+    QVERIFY(m_cache.store(m_photo, m_look, key, frame));
+    QVERIFY(!m_cache.load(m_photo, m_look).isNull());
+    FrameLook look = m_look;
     QFile entry(entryFile());
     if (change == "photo size") {
         QFile photo(m_photo);
         QVERIFY(photo.open(QIODevice::Append));
         photo.write("y");
     } else if (change == "photo time") {
-        QFile photo(m_photo);
-        QVERIFY(photo.open(QIODevice::ReadWrite));
-        QVERIFY(photo.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        QVERIFY(touchPhoto());
     } else if (change == "photo gone") {
         QVERIFY(QFile::remove(m_photo));
-    } else if (change == "target") {
-        target = QSize(1280, 1024);
+    } else if (change == "surface") {
+        look.surface = QSize(48, 64);
+    } else if (change == "fit") {
+        look.fit = FitMode::Stretch;
+    } else if (change == "background") {
+        look.background = qRgb(0, 0, 129);
     } else if (change == "truncate") {
         QVERIFY(entry.resize(entry.size() - 1));
     } else if (change == "magic") {
@@ -130,21 +150,24 @@ void tst_DisplayPictureCache::aStaleOrDamagedEntryGivesNothing()
         // width and height follow the key; a larger height no longer fits the file
         QVERIFY(entry.open(QIODevice::ReadWrite));
         const QByteArray bytes = entry.readAll();
-        const qsizetype at = bytes.size() - qsizetype(64) * 48 * 4 - 12 + 4; // the height field
+        const qsizetype at = bytes.size() - qsizetype(64) * 48 * 4 - 8 + 4; // the height field
         entry.seek(at);
         entry.write(QByteArray::fromHex("00000031"));
     }
     entry.close();
-    QVERIFY(m_cache.load(m_photo, target).isNull());
+    QVERIFY(m_cache.load(m_photo, look).isNull());
 }
 
-void tst_DisplayPictureCache::onlyTheDecodersLayoutsAreKept()
+void tst_DisplayPictureCache::onlyFramesOfTheLookAreKept()
 {
-    // a conversion would make the picture shown from the cache differ from the decoded one
-    QVERIFY(!m_cache.store(m_photo, m_target, noise(QSize(8, 8), QImage::Format_ARGB32).convertToFormat(QImage::Format_ARGB32_Premultiplied)));
-    QVERIFY(!m_cache.store(m_photo, m_target, QImage()));
-    QVERIFY(!m_cache.store(m_dir->filePath("missing.jpg"), m_target, noise(QSize(8, 8), QImage::Format_RGB32)));
-    QVERIFY(!DisplayPictureCache(QString()).store(m_photo, m_target, noise(QSize(8, 8), QImage::Format_RGB32)));
+    // anything else would be shown as a frame it is not
+    const QByteArray key = DisplayPictureCache::keyOf(m_photo, m_look);
+    QVERIFY(!m_cache.store(m_photo, m_look, key, noise(m_look.surface, QImage::Format_ARGB32)));
+    QVERIFY(!m_cache.store(m_photo, m_look, key, noise(QSize(65, 48), QImage::Format_RGB32)));
+    QVERIFY(!m_cache.store(m_photo, m_look, key, QImage()));
+    QVERIFY(!m_cache.store(m_photo, m_look, QByteArray(), noise(m_look.surface, QImage::Format_RGB32)));
+    QVERIFY(DisplayPictureCache::keyOf(m_dir->filePath("missing.jpg"), m_look).isEmpty());
+    QVERIFY(!DisplayPictureCache(QString()).store(m_photo, m_look, key, noise(m_look.surface, QImage::Format_RGB32)));
     QVERIFY(QDir(m_cache.folder()).entryList(QDir::Files).isEmpty());
 }
 
