@@ -17,7 +17,9 @@
 # samples), SAVER_USER: run the installed saver as this user (from root; the
 # web engine's sandbox only runs for a normal user, as under XScreenSaver),
 # SCREENSHOT: a PNG path; the screen is saved there after 20 s and again
-# (with -2 before .png) a second later, to see the movie play.
+# (with -2 before .png) a second later, to see the movie play. SMAPS: a path
+# prefix; every process's /proc/PID/smaps (and command line) is copied to
+# PREFIX.20s.PID and PREFIX.end.PID, to see where the memory is.
 # Run from the repository root after building the default preset.
 set -eu
 seconds=${1:-120}
@@ -113,6 +115,15 @@ if [ -n "${SCREENSHOT:-}" ]; then
   sleep 1
   import -window root -display "$display" "${SCREENSHOT%.png}-2.png"
 fi
+# Copies of every process's memory map, with its command line.
+keep_smaps() {
+  [ -n "${SMAPS:-}" ] || return 0
+  for p in $(tree "$saver"); do
+    cp "/proc/$p/smaps" "$SMAPS.$1.$p" 2>/dev/null || continue
+    tr '\0' ' ' < "/proc/$p/cmdline" > "$SMAPS.$1.$p.cmd"
+  done
+}
+keep_smaps 20s
 echo "processes after 20 s (PSS kB, RSS kB, command):"
 for p in $(tree "$saver"); do
   set -- $(memory "$p")
@@ -142,6 +153,7 @@ while :; do
   [ "$now" -ge "$seconds" ] && break
   sleep "$interval"
 done
+keep_smaps end
 [ -n "$minute" ] && echo "growth after the first minute: $((last - minute)) MB (from $minute to $last MB PSS)"
 [ -s "$work/after-minute" ] && awk '
   { t[NR] = $1; m[NR] = $2; st += $1; sm += $2; stt += $1 * $1; stm += $1 * $2 }

@@ -38,16 +38,17 @@ std::optional<PendingSlide> startFirstSlideDecode(const QStringList& arguments, 
     pointMediaIntoDataFolder(document, folders.DataFolder);
     registerMainWindowFormats(PictureFormatRegistry::instance());
     const QString first = document.Slides.first();
-    // Several monitors: a surface of its own each, fitted to it; the frame
-    // would fit one only.
-    if (QGuiApplication::screens().size() > 1)
-        return SlideDecoder::startOnGlobalPool(first, screen->size());
     // The surface the show will play on: the screen, or XScreenSaver's window.
     QSize surface = screen->size();
     const QString hostWindow = qEnvironmentVariable("XSCREENSAVER_WINDOW").trimmed();
     if (!hostWindow.isEmpty())
-        if (const std::optional<QSize> size = HostWindowFollower::sizeOf(parseWindowId(hostWindow)))
-            surface = *size;
+        surface = HostWindowFollower::sizeOf(parseWindowId(hostWindow)).value_or(QSize());
+    // The frame is kept for the whole screen only. Several monitors: a
+    // surface of its own each; a smaller window (XScreenSaver's preview of
+    // the saver): a small picture decodes fast, and its frame would replace
+    // the full-screen one kept for the same photo.
+    if (QGuiApplication::screens().size() > 1 || surface != screen->size())
+        return SlideDecoder::startOnGlobalPool(first, screen->size());
     const SlideShowRules::SlideSettings slide = SlideShowRules::slideSettings(document, ShowHost::Saver);
     const FrameLook look{surface, slide.stretch ? FitMode::Stretch : FitMode::Centre,
                          slide.background.value_or(QColor(Qt::black)).rgb() | 0xff000000U};

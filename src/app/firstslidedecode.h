@@ -14,11 +14,11 @@ struct ExecutableFolders;
 // window. So its decode starts before the window, from a read-only look at
 // the DataFolder's "info2.dat" and "info.dat"; the main window takes it over
 // when it loads the project (the same path and a screen-sized target, so
-// nothing is decoded twice). On one monitor the worker also makes the frame
-// the show will put there (the surface is the screen, or XScreenSaver's
-// window; fit and background as the project sets them), and keeps it in the
-// user's cache (DisplayPictureCache): the next start shows that frame as it
-// is, decoding and scaling nothing. Nothing when the program does not start
+// nothing is decoded twice). Full screen on one monitor (also in
+// XScreenSaver's window of the screen's size), the worker also makes the
+// frame the show will put there (fit and background as the project sets
+// them) and keeps it in the user's cache (DisplayPictureCache): the next
+// start shows that frame as it is, decoding and scaling nothing. Nothing when the program does not start
 // as an installed slide show or its files cannot be read: the usual start-up
 // then reports what is wrong. Registers the main window's picture formats
 // first, since the decode reads the registry on a worker thread.

@@ -59,60 +59,6 @@ void ProgramWindows::createOtherWindows()
     m_form1->attachDistributionDialog(m_form9.get());
 }
 
-Tlistform& ProgramWindows::effectsList()
-{
-    createOtherWindows();
-    return *m_listform;
-}
-
-TForm2& ProgramWindows::slideShowPreview()
-{
-    createOtherWindows();
-    return *m_form2;
-}
-
-TForm9& ProgramWindows::distributionDialog()
-{
-    createOtherWindows();
-    return *m_form9;
-}
-
-Tvi& ProgramWindows::hiddenMessageWindow()
-{
-    createOtherWindows();
-    return *m_vi;
-}
-
-TForm10& ProgramWindows::buildProgress()
-{
-    createOtherWindows();
-    return *m_form10;
-}
-
-TFormflash& ProgramWindows::flashPlayer()
-{
-    createOtherWindows();
-    return *m_formflash;
-}
-
-Tvideoform& ProgramWindows::videoPlayer()
-{
-    createOtherWindows();
-    return *m_videoform;
-}
-
-TResForm& ProgramWindows::texturePreparation()
-{
-    createOtherWindows();
-    return *m_resform;
-}
-
-TScEdit& ProgramWindows::sceneEditor()
-{
-    createOtherWindows();
-    return *m_scedit;
-}
-
 // Destroyed in reverse order of creation.
 ProgramWindows::~ProgramWindows()
 {

@@ -30,15 +30,15 @@ public:
     ~ProgramWindows();
 
     TForm1& mainWindow() const { return *m_form1; }
-    Tlistform& effectsList();
-    TForm2& slideShowPreview();
-    TForm9& distributionDialog();
-    Tvi& hiddenMessageWindow();
-    TForm10& buildProgress();
-    TFormflash& flashPlayer();
-    Tvideoform& videoPlayer();
-    TResForm& texturePreparation();
-    TScEdit& sceneEditor();
+    Tlistform& effectsList() { return made(m_listform); }
+    TForm2& slideShowPreview() { return made(m_form2); }
+    TForm9& distributionDialog() { return made(m_form9); }
+    Tvi& hiddenMessageWindow() { return made(m_vi); }
+    TForm10& buildProgress() { return made(m_form10); }
+    TFormflash& flashPlayer() { return made(m_formflash); }
+    Tvideoform& videoPlayer() { return made(m_videoform); }
+    TResForm& texturePreparation() { return made(m_resform); }
+    TScEdit& sceneEditor() { return made(m_scedit); }
 
     // Object names in creation order, for checks of the start-up order.
     const QStringList& creationOrder() const { return m_creationOrder; }
@@ -48,6 +48,12 @@ private:
     std::unique_ptr<Window> create(Args&&... args);
     // The windows after the main one, unless they exist.
     void createOtherWindows();
+    template <typename Window>
+    Window& made(const std::unique_ptr<Window>& window)
+    {
+        createOtherWindows();
+        return *window;
+    }
 
     QStringList m_creationOrder;
     std::unique_ptr<TForm1> m_form1;

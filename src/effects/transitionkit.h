@@ -4,6 +4,8 @@
 // on, the two engines (layered tables and spans) and every family function.
 // Only the transition renderer and its family files include this.
 
+#include "effects/helperthread.h"
+#include "effects/pixelruns.h"
 #include "effects/transitionrenderer.h"
 
 #include <QImage>
@@ -11,16 +13,18 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace gd {
 
 namespace transition {
 
-using Pixel = quint32;
+using Pixel = pixelruns::Pixel;
 
 constexpr int ShadeBit = 1 << 30;  // in a table entry: draw that source darkened (a fold's back)
 constexpr int IndexMask = ShadeBit - 1;
+static_assert(IndexMask == pixelruns::IndexMask);
 
 inline int roundToInt(double v)
 {
@@ -54,10 +58,7 @@ inline quint32 threshold24(double t)
     return static_cast<quint32>(clamp01(t) * 16777216.0);
 }
 
-inline Pixel shade(Pixel p)
-{
-    return (p - ((p >> 2) & 0x3f3f3f3fU)) | 0xff000000U;
-}
+using pixelruns::shade;
 
 enum class Source : quint8 { Old, New, Background };
 
@@ -127,8 +128,21 @@ struct TransitionRenderer::Scratch {
     bool memoryValid = false; // it describes the output's content before this frame
     bool memoryWritten = false;
     bool foreignWrite = false; // a family wrote rows itself this frame
-    std::vector<transition::Span> changedCols[4]; // per key: columns whose content changed
-    bool changedColsBuilt[4] = {};
+    // The layered engine: the columns of a row that differ from the same row
+    // in a recorded frame ([0] what the output holds, [1] the previous frame),
+    // per combination of this row's key, the key then and which layers' source
+    // rows differ (key * 16 + key then * 4 + rows differing); built once a frame.
+    std::vector<transition::Span> rowChanges[2][64];
+    bool rowChangesBuilt[2][64] = {};
+    // The layered engine's rows of this frame, worked out before they are drawn
+    // (by two threads when the frame is large).
+    struct LayerRow {
+        int key;
+        int rowValue[2];
+        const std::vector<transition::Span>* changed; // null: the whole row
+    };
+    std::vector<LayerRow> layerRows;
+    std::unique_ptr<HelperThread> helper; // made with the first frame drawn by two threads
     // The record of the frame drawn last (in whichever image), to tell where
     // this frame differs from it: the part a presenter needs to show.
     const Memory* previous = nullptr;
@@ -244,8 +258,6 @@ struct TransitionRenderer::Scratch {
     static constexpr int NearRun = 32;
     static constexpr qint64 SpareArea = 2048;
     static constexpr size_t MaxChangeParts = 4096;
-    std::vector<transition::Span> changedColsSincePrevious[4];
-    bool changedColsSincePreviousBuilt[4] = {};
     std::vector<transition::Span> nextSpanData; // the span engine's record of this frame
     std::vector<int> nextSpanFirst;
     std::vector<int> nextSpanEnd;
@@ -268,6 +280,9 @@ struct Canvas {
     Pixel background;
     quint32 seed;
     Scratch& scratch;
+    int threads = 1; // how many threads may draw this frame
+    uchar* bits = nullptr; // out's pixels, taken once (scanLine() counts a write per call)
+    qsizetype stride = 0;
 
     const Pixel* row(Source s, int y) const
     {
@@ -282,7 +297,7 @@ struct Canvas {
         return engineRow(y);
     }
     // A row to write, by an engine that records what it writes.
-    Pixel* engineRow(int y) { return reinterpret_cast<Pixel*>(out.scanLine(y)); }
+    Pixel* engineRow(int y) { return reinterpret_cast<Pixel*>(bits + y * stride); }
 };
 
 struct Args {

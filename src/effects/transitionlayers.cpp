@@ -77,26 +77,155 @@ void buildSegments(Canvas& c, const Layer* layers, int count, int key)
 }
 
 
-// The columns whose content differs between this frame's mapping of key and
-// the one the output holds from its last frame.
-void buildChangedColumns(Canvas& c, const Scratch::Memory& memory, int key, std::vector<Span>& changed)
+// The columns of a row whose content differs between this frame, where the
+// row is drawn with key and the row values in now, and a recorded frame that
+// drew it with keyThen: where the columns show another layer or source
+// column, or the same layer from another source row (rowsDiffer, a bit per
+// layer).
+void buildRowChange(Canvas& c, const Scratch::Memory& record, int key, int keyThen, int rowsDiffer,
+                    std::vector<Span>& changed)
 {
     Scratch& s = c.scratch;
     changed.clear();
     const int* layerNow = s.segLayer[key].data();
     const int* sourceNow = s.segSource[key].data();
-    const int* layerThen = memory.colLayer[key].data();
-    const int* sourceThen = memory.colSource[key].data();
+    const int* layerThen = record.colLayer[keyThen].data();
+    const int* sourceThen = record.colSource[keyThen].data();
+    const auto differs = [&](int x) {
+        return layerNow[x] != layerThen[x] || sourceNow[x] != sourceThen[x]
+            || (layerNow[x] >= 0 && ((rowsDiffer >> layerNow[x]) & 1));
+    };
     int x = 0;
     while (x < c.w) {
-        while (x < c.w && layerNow[x] == layerThen[x] && sourceNow[x] == sourceThen[x])
+        while (x < c.w && !differs(x))
             ++x;
         const int start = x;
-        while (x < c.w && (layerNow[x] != layerThen[x] || sourceNow[x] != sourceThen[x]))
+        while (x < c.w && differs(x))
             ++x;
         if (x > start)
             changed.push_back({start, x});
     }
+}
+
+// The changed columns of row y against a record of a frame (which: 0 what
+// the output holds, 1 the frame drawn before); null when the record cannot
+// tell (the whole row counts).
+const std::vector<Span>* rowChange(Canvas& c, const Scratch::Memory& record, int which, int y, int key,
+                                   const int* rowValue, int count)
+{
+    Scratch& s = c.scratch;
+    const int* then = &record.rows[size_t(3 * y)];
+    const int keyThen = then[0];
+    if (keyThen < 0 || keyThen > 3 || !record.keyUsed[keyThen]
+        || record.colLayer[keyThen].size() != size_t(c.w))
+        return nullptr;
+    int rowsDiffer = 0;
+    for (int l = 0; l < count; ++l)
+        if ((key & (1 << l)) && rowValue[l] != then[1 + l])
+            rowsDiffer |= 1 << l;
+    const int combination = key * 16 + keyThen * 4 + rowsDiffer;
+    std::vector<Span>& changed = s.rowChanges[which][combination];
+    if (!s.rowChangesBuilt[which][combination]) {
+        buildRowChange(c, record, key, keyThen, rowsDiffer, changed);
+        s.rowChangesBuilt[which][combination] = true;
+    }
+    return &changed;
+}
+
+// Rows [y0, y1) of the frame as worked out in scratch.layerRows.
+void drawRows(Canvas& c, const Layer* layers, Source base, int y0, int y1)
+{
+    const Scratch& s = c.scratch;
+    int prevKey = -1;
+    int prevRows[2] = {-2, -2};
+    for (int y = y0; y < y1; ++y) {
+        const Scratch::LayerRow& row = s.layerRows[size_t(y)];
+        const int key = row.key;
+        const int* rowValue = row.rowValue;
+        Pixel* dst = c.engineRow(y);
+        // Scaled pictures repeat source rows: a gathered run that the row
+        // above drew from the same source row is copied from there.
+        const bool sameAsAbove = key == prevKey && s.segmentsGather[key];
+        // columns [a, b) of one segment
+        const auto draw = [&](const Scratch::Segment& seg, int a, int b) {
+            Pixel* d = dst + a;
+            const int n = b - a;
+            if (seg.layer < 0) {
+                if (base == Source::Background)
+                    pixelruns::fill(d, n, c.background);
+                else
+                    pixelruns::copy(d, c.row(base, y) + a, n);
+                return;
+            }
+            const Layer& layer = layers[seg.layer];
+            const int v = rowValue[seg.layer];
+            const Pixel* src = c.row(layer.source, v & IndexMask);
+            const bool shaded = seg.shaded || (v & ShadeBit) != 0;
+            if (seg.srcX0 >= 0) {
+                const Pixel* from = src + seg.srcX0 + (a - seg.x0);
+                if (shaded)
+                    pixelruns::copyShaded(d, from, n);
+                else
+                    pixelruns::copy(d, from, n);
+            } else if (sameAsAbove && v == prevRows[seg.layer] && !pixelruns::streams(n)) {
+                std::memcpy(d, c.engineRow(y - 1) + a, size_t(n) * sizeof(Pixel));
+            } else {
+                pixelruns::gather(d, src, layer.cols + a, n, shaded);
+            }
+        };
+        const std::vector<Scratch::Segment>& segments = s.segments[key];
+        if (!row.changed) {
+            for (const Scratch::Segment& seg : segments)
+                draw(seg, seg.x0, seg.x0 + seg.n);
+        } else {
+            // the changed columns, segment by segment (both lists run left to right)
+            size_t k = 0;
+            for (const Span& part : *row.changed) {
+                while (k < segments.size() && segments[k].x0 + segments[k].n <= part.x0)
+                    ++k;
+                for (size_t j = k; j < segments.size() && segments[j].x0 < part.x1; ++j)
+                    draw(segments[j], std::max(part.x0, segments[j].x0),
+                         std::min(part.x1, segments[j].x0 + segments[j].n));
+            }
+        }
+        prevKey = key;
+        prevRows[0] = rowValue[0];
+        prevRows[1] = rowValue[1];
+    }
+    pixelruns::finishRuns();
+}
+
+// A frame with this many pixels to write is drawn by two threads, each about
+// half of the pixels (a 1080p frame has two million): below it, waking a
+// second thread costs more than it saves.
+constexpr qint64 TwoThreadWork = 1 << 19;
+
+void drawLayerRows(Canvas& c, const Layer* layers, Source base, qint64 work)
+{
+    Scratch& s = c.scratch;
+    static const bool twoCores = std::thread::hardware_concurrency() >= 2;
+    if (c.threads < 2 || !twoCores || work < TwoThreadWork || c.h < 2) {
+        drawRows(c, layers, base, 0, c.h);
+        return;
+    }
+    // the row where half the work is done
+    qint64 done = 0;
+    int split = 0;
+    while (split < c.h - 1 && done * 2 < work) {
+        const Scratch::LayerRow& row = s.layerRows[size_t(split)];
+        if (!row.changed) {
+            done += c.w;
+        } else {
+            for (const Span& part : *row.changed)
+                done += part.x1 - part.x0;
+        }
+        ++split;
+    }
+    if (!s.helper)
+        s.helper = std::make_unique<HelperThread>();
+    s.helper->run([&c, layers, base, split] { drawRows(c, layers, base, 0, split); });
+    drawRows(c, layers, base, split, c.h);
+    s.helper->wait();
 }
 
 void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
@@ -104,10 +233,8 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
     Scratch& s = c.scratch;
     for (bool& b : s.segmentsBuilt)
         b = false;
-    for (bool& b : s.changedColsBuilt)
-        b = false;
-    for (bool& b : s.changedColsSincePreviousBuilt)
-        b = false;
+    for (auto& built : s.rowChangesBuilt)
+        std::fill(std::begin(built), std::end(built), false);
     // What the output holds from its last frame of this transition, if known:
     // rows and columns that show the same as then are not written again.
     if (s.memoryWritten) // a second pass in one frame: the record would not tell the whole frame
@@ -126,121 +253,58 @@ void composeLayers(Canvas& c, const Layer* layers, int count, Source base)
     if (memory)
         memory->rows.resize(size_t(3 * c.h));
 
-    int prevKey = -1;
-    int prevRows[2] = {-2, -2};
-    // how the row before changed: as the columns of a key tell, or whole
-    constexpr int WholeRow = 4;
-    int lastChange = -1;
+    // First what each row shows and which of its columns need writing (the
+    // tables and records are built here, on this thread), then the pixels.
+    s.layerRows.resize(size_t(c.h));
+    qint64 work = 0; // pixels to write
+    // how the row before changed since the previous frame (the same list of
+    // columns, or the whole row), so that a row changing alike only extends it
+    const std::vector<Span>* lastChange = nullptr;
+    bool lastWhole = false;
     for (int y = 0; y < c.h; ++y) {
+        Scratch::LayerRow& row = s.layerRows[size_t(y)];
         int key = 0;
-        int rowSrc[2] = {-1, -1};
-        bool rowShade[2] = {false, false};
-        int rowValue[2] = {-2, -2};
+        row.rowValue[0] = row.rowValue[1] = -2;
         for (int l = 0; l < count; ++l) {
             const int v = layers[l].rows[y];
-            rowValue[l] = v;
-            if (v >= 0) {
+            row.rowValue[l] = v;
+            if (v >= 0)
                 key |= 1 << l;
-                rowSrc[l] = v & IndexMask;
-                rowShade[l] = (v & ShadeBit) != 0;
-            }
         }
+        row.key = key;
         if (!s.segmentsBuilt[key])
             buildSegments(c, layers, count, key);
         if (comparable) {
             // read before this frame's record may overwrite it (the same memory)
-            const int* last = &previous->rows[size_t(3 * y)];
-            if (previous->keyUsed[key] && last[0] == key && last[1] == rowValue[0] && last[2] == rowValue[1]) {
-                if (!s.changedColsSincePreviousBuilt[key]) {
-                    buildChangedColumns(c, *previous, key, s.changedColsSincePrevious[key]);
-                    s.changedColsSincePreviousBuilt[key] = true;
-                }
-                if (lastChange == key) {
-                    s.repeatChangeRow(y);
-                } else {
-                    for (const Span& moved : s.changedColsSincePrevious[key])
-                        s.addChange(y, moved.x0, moved.x1);
-                    lastChange = key;
-                }
-            } else if (lastChange == WholeRow) {
+            const std::vector<Span>* moved = rowChange(c, *previous, 1, y, key, row.rowValue, count);
+            if (moved ? moved == lastChange : lastWhole) {
                 s.repeatChangeRow(y);
+            } else if (moved) {
+                for (const Span& part : *moved)
+                    s.addChange(y, part.x0, part.x1);
             } else {
                 s.addChange(y, 0, c.w);
-                lastChange = WholeRow;
             }
+            lastChange = moved;
+            lastWhole = !moved;
         }
-        const std::vector<Span>* changed = nullptr; // null: the whole row
+        row.changed = nullptr;
         if (memory) {
             int* then = &memory->rows[size_t(3 * y)];
-            if (known && memory->keyUsed[key] && then[0] == key && then[1] == rowValue[0] && then[2] == rowValue[1]) {
-                if (!s.changedColsBuilt[key]) {
-                    buildChangedColumns(c, *memory, key, s.changedCols[key]);
-                    s.changedColsBuilt[key] = true;
-                }
-                changed = &s.changedCols[key];
-            }
+            if (known)
+                row.changed = rowChange(c, *memory, 0, y, key, row.rowValue, count);
             then[0] = key;
-            then[1] = rowValue[0];
-            then[2] = rowValue[1];
+            then[1] = row.rowValue[0];
+            then[2] = row.rowValue[1];
         }
-        Pixel* dst = c.engineRow(y);
-        // Scaled pictures repeat source rows: a gathered run that the row
-        // above drew from the same source row is copied from there.
-        const bool sameAsAbove = key == prevKey && s.segmentsGather[key];
-        // columns [a, b) of one segment
-        const auto draw = [&](const Scratch::Segment& seg, int a, int b) {
-            Pixel* d = dst + a;
-            const int n = b - a;
-            if (seg.layer < 0) {
-                if (base == Source::Background)
-                    fillPixels(d, n, c.background);
-                else
-                    std::memcpy(d, c.row(base, y) + a, size_t(n) * sizeof(Pixel));
-                return;
-            }
-            const Layer& layer = layers[seg.layer];
-            const Pixel* src = c.row(layer.source, rowSrc[seg.layer]);
-            const bool shaded = seg.shaded || rowShade[seg.layer];
-            if (seg.srcX0 >= 0) {
-                const Pixel* from = src + seg.srcX0 + (a - seg.x0);
-                if (shaded) {
-                    for (int i = 0; i < n; ++i)
-                        d[i] = shade(from[i]);
-                } else {
-                    std::memcpy(d, from, size_t(n) * sizeof(Pixel));
-                }
-            } else if (sameAsAbove && rowValue[seg.layer] == prevRows[seg.layer]) {
-                std::memcpy(d, c.engineRow(y - 1) + a, size_t(n) * sizeof(Pixel));
-            } else {
-                const int* cols = layer.cols + a;
-                if (shaded) {
-                    for (int i = 0; i < n; ++i)
-                        d[i] = shade(src[cols[i] & IndexMask]);
-                } else {
-                    for (int i = 0; i < n; ++i)
-                        d[i] = src[cols[i] & IndexMask];
-                }
-            }
-        };
-        const std::vector<Scratch::Segment>& segments = s.segments[key];
-        if (!changed) {
-            for (const Scratch::Segment& seg : segments)
-                draw(seg, seg.x0, seg.x0 + seg.n);
+        if (!row.changed) {
+            work += c.w;
         } else {
-            // the changed columns, segment by segment (both lists run left to right)
-            size_t k = 0;
-            for (const Span& part : *changed) {
-                while (k < segments.size() && segments[k].x0 + segments[k].n <= part.x0)
-                    ++k;
-                for (size_t j = k; j < segments.size() && segments[j].x0 < part.x1; ++j)
-                    draw(segments[j], std::max(part.x0, segments[j].x0),
-                         std::min(part.x1, segments[j].x0 + segments[j].n));
-            }
+            for (const Span& part : *row.changed)
+                work += part.x1 - part.x0;
         }
-        prevKey = key;
-        prevRows[0] = rowValue[0];
-        prevRows[1] = rowValue[1];
     }
+    drawLayerRows(c, layers, base, work);
     s.changeKnown = comparable;
     if (memory) {
         memory->spansKnown = false; // the span engine's record no longer holds

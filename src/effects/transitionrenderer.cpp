@@ -225,6 +225,7 @@ bool TransitionRenderer::begin(const QImage& from, const QImage& to, int code, c
     m_code = (code >= 0 && code < TransitionTable::Count) ? code : TransitionTable::NoneCode;
     m_options = options;
     m_options.grain = std::clamp(options.grain, 1, MaxGrain);
+    m_options.threads = std::clamp(options.threads, 1, 2);
     if (!acceptableSize(from.size()))
         return false;
     QImage fromFrame = opaqueRgb32(from);
@@ -297,6 +298,9 @@ void TransitionRenderer::render(double t, QImage& out)
     s.solidThisFrame = false;
     Canvas canvas{m_from, m_to, out, m_from.width(), m_from.height(), m_options.grain,
                   m_options.background | 0xff000000U, m_options.seed, s};
+    canvas.threads = m_options.threads;
+    canvas.bits = out.bits();
+    canvas.stride = out.bytesPerLine();
     if (t <= 0) {
         copyFrame(canvas, Source::Old);
     } else if (t >= 1) {

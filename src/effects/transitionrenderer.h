@@ -14,6 +14,7 @@ struct TransitionOptions {
     int grain = 8;               // block and strip size in pixels; clamped to 1..MaxGrain
     QRgb background = 0xff000000; // shown where an effect leaves neither picture (zooms)
     quint32 seed = 0;            // dissolves and other random-looking effects depend only on this
+    int threads = 2;             // at most this many threads draw one large frame (1 or 2)
 };
 
 // Draws the frames of one transition from an old to a new frame of the same

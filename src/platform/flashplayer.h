@@ -74,11 +74,11 @@ public:
 class FlashPlayerBackend {
 public:
     virtual ~FlashPlayerBackend() = default;
-    // Creates a player as a child of parent (owned by it). openGLForPlayerOnly:
-    // nothing else in this process draws with OpenGL (an installed saver), so
-    // the backend may keep OpenGL out of the process when it does not need
-    // it. The first player's value holds for the whole process.
-    virtual FlashPlayer* createPlayer(const QString& folder, QWidget* parent, bool openGLForPlayerOnly) = 0;
+    // Creates a player as a child of parent (owned by it). dedicatedProcess:
+    // the process exists to play the movie (an installed saver), nothing else
+    // in it draws with OpenGL, so the backend may keep OpenGL out of it and
+    // trim it for a long run. The first player's value holds for the process.
+    virtual FlashPlayer* createPlayer(const QString& folder, QWidget* parent, bool dedicatedProcess) = 0;
 };
 
 // Loads the backend the first time a player is needed, so that a program
@@ -97,8 +97,8 @@ void setSearchFolders(const QStringList& folders);
 
 // A new player as a child of parent, or nullptr with the reason in *error
 // when the backend or its files are missing or cannot be loaded. A failed
-// load is not retried. openGLForPlayerOnly: see FlashPlayerBackend.
-FlashPlayer* createPlayer(QWidget* parent, QString* error, bool openGLForPlayerOnly = false);
+// load is not retried. dedicatedProcess: see FlashPlayerBackend.
+FlashPlayer* createPlayer(QWidget* parent, QString* error, bool dedicatedProcess = false);
 
 // Whether the backend plugin has been loaded into this process.
 bool isLoaded();

@@ -75,7 +75,7 @@ void setSearchFolders(const QStringList& folders)
     state().foldersSet = true;
 }
 
-FlashPlayer* createPlayer(QWidget* parent, QString* error, bool openGLForPlayerOnly)
+FlashPlayer* createPlayer(QWidget* parent, QString* error, bool dedicatedProcess)
 {
     State& s = state();
     if (!s.tried) {
@@ -96,7 +96,7 @@ FlashPlayer* createPlayer(QWidget* parent, QString* error, bool openGLForPlayerO
             *error = s.error;
         return nullptr;
     }
-    return s.backend->createPlayer(s.folder, parent, openGLForPlayerOnly);
+    return s.backend->createPlayer(s.folder, parent, dedicatedProcess);
 }
 
 bool isLoaded()

@@ -43,7 +43,8 @@ void FlashShow::createPlayer(QStringList* refusal)
     QWindow* host = window->windowHandle() ? window->windowHandle()->parent() : nullptr;
     const QRect placed = window->geometry();
     QString error;
-    // An installed saver draws nothing else with OpenGL; the editor does.
+    // An installed saver does nothing but play the movie; the editor draws
+    // its 3D preview with OpenGL.
     m_player = FlashPlayerLibrary::createPlayer(surface, &error, m_stage.host != ShowHost::EditorPreview);
     if (m_player && host) {
         window->winId();

@@ -2,10 +2,14 @@
 // into a foreign window for "/p ID", and the end of an embedded saver whose
 // host window goes away.
 #include "app/application.h"
+#include "app/firstslidedecode.h"
 #include "app/mainwindow.h"
+#include "project/projectfile.h"
+#include "project/saversettingsfile.h"
 
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <QGuiApplication>
@@ -24,6 +28,8 @@ private slots:
     void previewEmbedsIntoTheGivenWindow();
     void previewOfAMissingWindowEndsTheProgram();
     void xscreensaverWindowIsUsedForRun();
+    void firstSlideFrameOnlyForTheWholeScreen_data();
+    void firstSlideFrameOnlyForTheWholeScreen();
     void fullScreenSaverStaysAboveLaterWindows();
     void embeddedSaverEndsWithItsHostWindow();
 };
@@ -132,6 +138,50 @@ static int childWindowCount(WId id)
     const int count = tree ? xcb_query_tree_children_length(tree) : 0;
     free(tree);
     return count;
+}
+
+// The first slide's frame is made (and kept) for the surface "/s" plays on
+// when that is the whole screen, also inside XScreenSaver's window; a smaller
+// XScreenSaver window (its preview) decodes without it, so the full-screen
+// frame kept for the photo is not replaced by the preview's.
+void tst_SaverHostX11::firstSlideFrameOnlyForTheWholeScreen_data()
+{
+    QTest::addColumn<QString>("host"); // no host, a screen-sized one or a small one
+    QTest::addColumn<bool>("frame");
+    QTest::newRow("full screen") << "none" << true;
+    QTest::newRow("XScreenSaver's window of the screen's size") << "screen" << true;
+    QTest::newRow("XScreenSaver's preview") << "small" << false;
+}
+
+void tst_SaverHostX11::firstSlideFrameOnlyForTheWholeScreen()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, frame);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("Beach"));
+    SaverSettings settings;
+    settings.Kind = QStringLiteral("1");
+    SaverSettingsFile::write(dir.filePath("Beach/info2.dat"), settings);
+    ProjectDocument document;
+    document.Slides = {QStringLiteral("C:\\Photos\\a.jpg")};
+    ProjectFile::write(dir.filePath("Beach/info.dat"), document);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QWindow window;
+    window.resize(host == "small" ? QSize(320, 240) : screen);
+    window.create();
+    if (host == "none")
+        qunsetenv("XSCREENSAVER_WINDOW");
+    else
+        qputenv("XSCREENSAVER_WINDOW", QByteArray::number(window.winId()));
+    std::optional<PendingSlide> pending = startFirstSlideDecode(
+        {QStringLiteral("/s")}, ExecutableFolders::fromExecutablePath(dir.filePath("Beach.scr")));
+    qunsetenv("XSCREENSAVER_WINDOW");
+    QVERIFY(pending);
+    QCOMPARE(pending->target, screen);
+    QCOMPARE(pending->look.has_value(), frame);
+    if (frame)
+        QCOMPARE(pending->look->surface, screen);
+    pending->result.waitForFinished();
 }
 
 void tst_SaverHostX11::fullScreenSaverStaysAboveLaterWindows()

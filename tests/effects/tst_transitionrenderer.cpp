@@ -111,6 +111,8 @@ private slots:
     void framesOfOtherSizes();
     void drawingAgainIntoItsOwnFramesGivesTheSameFrames_data();
     void drawingAgainIntoItsOwnFramesGivesTheSameFrames();
+    void largeFramesByTwoThreadsAreTheSame_data();
+    void largeFramesByTwoThreadsAreTheSame();
     void blend();
 };
 
@@ -461,6 +463,47 @@ void TestTransitionRenderer::drawingAgainIntoItsOwnFramesGivesTheSameFrames()
     check(0.35, shown[1]);
     check(0.4, shown[0]);
     check(1.0, shown[1]);
+}
+
+void TestTransitionRenderer::largeFramesByTwoThreadsAreTheSame_data()
+{
+    drawingAgainIntoItsOwnFramesGivesTheSameFrames_data();
+}
+
+// A large frame is drawn by two threads, each a share of the rows: the frames
+// (drawn afresh and drawn again into the buffers) and their changes are those
+// one thread draws.
+void TestTransitionRenderer::largeFramesByTwoThreadsAreTheSame()
+{
+    QFETCH(int, position);
+    static const auto frame = [](bool second) {
+        QImage image(1600, 900, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = second ? qRgb(y & 0xff, x & 0xff, 255 - (x >> 8) * 16 - (y >> 8))
+                                 : qRgb(x & 0xff, y & 0xff, (x >> 8) * 16 + (y >> 8));
+        }
+        return image;
+    };
+    static const QImage from = frame(false);
+    static const QImage to = frame(true);
+    gd::TransitionOptions one = options(), two = options();
+    one.threads = 1;
+    two.threads = 2;
+    TransitionRenderer single, pair;
+    QVERIFY(single.begin(from, to, TransitionTable::code(position), one));
+    QVERIFY(pair.begin(from, to, TransitionTable::code(position), two));
+    QImage singleBuffers[2], pairBuffers[2];
+    int turn = 0;
+    for (double t : {0.1, 0.3, 0.32, 0.6, 0.9, 0.5}) {
+        single.render(t, singleBuffers[turn]);
+        pair.render(t, pairBuffers[turn]);
+        QVERIFY2(pairBuffers[turn] == singleBuffers[turn], qPrintable(QStringLiteral("t = %1").arg(t)));
+        QCOMPARE(pair.lastChange(), single.lastChange());
+        QCOMPARE(pair.lastChangeParts(), single.lastChangeParts());
+        turn ^= 1;
+    }
 }
 
 void TestTransitionRenderer::blend()

@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,7 +34,7 @@ private slots:
     void initTestCase();
     void previewEndsOnlyBeyond15Pixels();
     void previewEndsOnAnyKey();
-    void editorKeepsOpenGLAfterAFlashPreview();
+    void editorKeepsOpenGLAndItsEnvironment();
     void saverPlaysTheMovieFromItsDataFolder();
     void saverExitRules_data();
     void saverExitRules();
@@ -41,10 +42,12 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString m_movie;
+    QStringList m_environment;
 };
 
 void TestFlashPlayers::initTestCase()
 {
+    m_environment = QProcessEnvironment::systemEnvironment().keys();
     FlashPlayerLibrary::setSearchFolders({qEnvironmentVariable("GD_FLASH_FOLDER")});
     SwfMovieOptions movieOptions;
     movieOptions.frames = 60;
@@ -105,9 +108,11 @@ void TestFlashPlayers::previewEndsOnAnyKey()
     QVERIFY(!form.isVisible());
 }
 
-// The editor draws its 3D preview with OpenGL: whatever the Flash player does
-// with OpenGL in a saver, a Flash preview leaves it usable in the editor.
-void TestFlashPlayers::editorKeepsOpenGLAfterAFlashPreview()
+// The editor draws its 3D preview with OpenGL and starts other programs (the
+// 3D engine, a browser): whatever the Flash player does to a saver's process,
+// a Flash preview leaves OpenGL usable in the editor and passes the saver's
+// switches on to nobody.
+void TestFlashPlayers::editorKeepsOpenGLAndItsEnvironment()
 {
     QVERIFY(FlashPlayerLibrary::isLoaded()); // by the previews above
     QOffscreenSurface surface;
@@ -116,6 +121,9 @@ void TestFlashPlayers::editorKeepsOpenGLAfterAFlashPreview()
     QVERIFY(context.create());
     QVERIFY(context.makeCurrent(&surface));
     context.doneCurrent();
+    // The switches that tune or trim a saver's process are not left here.
+    for (const char* name : {"MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_", "QT_XCB_GL_INTEGRATION"})
+        QVERIFY2(m_environment.contains(QLatin1String(name)) || !qEnvironmentVariableIsSet(name), name);
 }
 
 void TestFlashPlayers::saverPlaysTheMovieFromItsDataFolder()

@@ -19,6 +19,7 @@
 #include <QOpenGLFunctions>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -26,7 +27,9 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <malloc.h>
 #include <optional>
+#include <sys/mman.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcRuffle, "glimmerdeck.flash", QtWarningMsg)
@@ -124,14 +127,55 @@ QByteArray lightEngineFlags(bool root)
 // 32 MB) keeps the renderer 65-100 MB smaller while a movie plays. The
 // helpers read it when they start; set before the web engine starts any
 // thread (changing the environment later could race with their reads), it
-// stays for programs started later, which it only tunes. A value the user
-// set is kept.
+// would stay for programs started later, so only a process dedicated to the
+// movie (an installed saver, which starts none) sets it; the editor's short
+// previews do without. A value the user set is kept.
 void tuneHelperAllocator()
 {
     if (!qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_"))
         qputenv("MALLOC_MMAP_THRESHOLD_", "32768");
     if (!qEnvironmentVariableIsSet("MALLOC_TRIM_THRESHOLD_"))
         qputenv("MALLOC_TRIM_THRESHOLD_", "131072");
+}
+
+// A process that only plays a movie keeps, for as long as it runs, the pages
+// of code and read-only data that starting it touched: the dynamic linker's
+// tables, start-up code, and the neighbours the kernel maps with every page
+// it faults in. Once the movie plays, those of its own mapped files are handed
+// back to the kernel (written nowhere: clean pages are dropped, and what is
+// still used comes back at the next touch; pages another process maps are
+// left alone), and so are the free blocks of the allocator. About 25 MB while
+// a movie plays at full-screen size, of which a few MB come back.
+void releaseStartUpPages()
+{
+#if defined(Q_OS_LINUX) && defined(MADV_PAGEOUT)
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return;
+    qint64 advised = 0;
+    // address-range permissions offset device inode path
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || !fields[5].startsWith('/'))
+            continue;
+        // Code and read-only data of mapped files, never writable or shared mappings.
+        if (fields[1] != "r-xp" && fields[1] != "r--p")
+            continue;
+        const QList<QByteArray> range = fields[0].split('-');
+        bool startOk = false;
+        bool endOk = false;
+        const quintptr start = range.value(0).toULongLong(&startOk, 16);
+        const quintptr end = range.value(1).toULongLong(&endOk, 16);
+        if (!startOk || !endOk || end <= start)
+            continue;
+        // Only a hint: pages are reclaimed, never lost, and a range that went
+        // away meanwhile is refused harmlessly.
+        if (madvise(reinterpret_cast<void*>(start), end - start, MADV_PAGEOUT) == 0)
+            advised += qint64(end - start);
+    }
+    malloc_trim(0);
+    qCDebug(lcRuffle) << "start-up pages handed back from" << advised / 1024 << "kB of mappings";
+#endif
 }
 
 // Lets the page read local files and its own scripts; nothing goes out.
@@ -194,7 +238,8 @@ QWebEngineProfile* offlineProfile()
 
 class RufflePlayer : public QWidget, public FlashPlayer {
 public:
-    RufflePlayer(const QString& folder, QWidget* parent) : QWidget(parent)
+    RufflePlayer(const QString& folder, bool dedicatedProcess, QWidget* parent)
+        : QWidget(parent), m_dedicatedProcess(dedicatedProcess)
     {
         setObjectName(QStringLiteral("flashPlayer"));
         auto* layout = new QVBoxLayout(this);
@@ -333,6 +378,11 @@ private:
         // url is a one-element JSON array: its text is a safe JavaScript literal.
         call(QStringLiteral("glimmerdeck.load(%1[0], %2)")
                  .arg(url, QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))));
+        // Once per process, when the first movie has been playing a while:
+        // by then the web engine has started and the movie runs its loop.
+        static bool releaseScheduled = false;
+        if (play && m_dedicatedProcess && !std::exchange(releaseScheduled, true))
+            QTimer::singleShot(std::chrono::seconds(20), this, &releaseStartUpPages);
     }
 
     void call(const QString& script)
@@ -344,6 +394,7 @@ private:
             m_pending.append(script);
     }
 
+    const bool m_dedicatedProcess;
     QWebEngineView* m_view = nullptr;
     QWebEnginePage* m_page = nullptr;
     bool m_pageReady = false;
@@ -368,18 +419,18 @@ class RuffleBackend : public QObject, public FlashPlayerBackend {
     Q_INTERFACES(gd::FlashPlayerBackend)
 
 public:
-    FlashPlayer* createPlayer(const QString& folder, QWidget* parent, bool openGLForPlayerOnly) override
+    FlashPlayer* createPlayer(const QString& folder, QWidget* parent, bool dedicatedProcess) override
     {
         if (!m_engineReady) {
-            setUpEngine(folder, openGLForPlayerOnly);
+            setUpEngine(folder, dedicatedProcess);
             m_engineReady = true;
         }
-        return new RufflePlayer(folder, parent);
+        return new RufflePlayer(folder, dedicatedProcess, parent);
     }
 
 private:
     // Before the first view: the web engine reads all of this when it starts.
-    static void setUpEngine(const QString& folder, bool openGLForPlayerOnly)
+    static void setUpEngine(const QString& folder, bool dedicatedProcess)
     {
         // The web engine's sandbox cannot run as root; everyone else keeps it.
         const bool root = geteuid() == 0;
@@ -398,17 +449,18 @@ private:
         bool software = false;
         if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
             std::optional<bool> outside;
-            if (openGLForPlayerOnly && QGuiApplication::platformName() == QLatin1String("xcb"))
+            if (dedicatedProcess && QGuiApplication::platformName() == QLatin1String("xcb"))
                 outside = softwareOpenGLOutside(folder);
             software = outside ? *outside : softwareOpenGL();
         }
         if (software) {
             qCInfo(lcRuffle) << "software OpenGL: the web view is composed in software";
             QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-            if (openGLForPlayerOnly)
+            if (dedicatedProcess)
                 keepOpenGLUnloaded();
         }
-        tuneHelperAllocator();
+        if (dedicatedProcess)
+            tuneHelperAllocator();
         QtWebEngineCore::initialize();
     }
 
