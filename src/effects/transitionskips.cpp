@@ -49,18 +49,26 @@ void skipEffect(Canvas& c, double t, const Args& a)
     }
     case 2: {
         const int cell = std::max(2, c.grain * 4);
+        const double halves[2] = {first * cell / 2.0, second * cell / 2.0};
+        // which of the two boxes of a cell row row y lies in: rows alike share spans
+        const auto inside = [&](int y) {
+            const double dy = std::abs((y % cell) + 0.5 - cell / 2.0);
+            return (dy < halves[0] ? 1 : 0) | (dy < halves[1] ? 2 : 0);
+        };
         composeSpans(c, [&](int y, std::vector<Span>& spans) {
             const int row = y / cell;
-            const double dy = std::abs((y % cell) + 0.5 - cell / 2.0);
+            const int in = inside(y);
             for (int x = 0, col = 0; x < c.w; x += cell, ++col) {
-                const double p = (row + col) % 2 == 0 ? first : second;
-                const double half = p * cell / 2.0;
-                if (dy < half) {
-                    const int h = static_cast<int>(std::ceil(half - 0.5));
+                const int parity = (row + col) % 2;
+                if (in & (1 << parity)) {
+                    const int h = static_cast<int>(std::ceil(halves[parity] - 0.5));
                     spans.push_back({x + cell / 2 - h, x + cell - cell / 2 + h});
                 }
             }
-            return 1;
+            int end = y + 1;
+            while (end < c.h && end / cell == row && inside(end) == in)
+                ++end;
+            return end - y;
         });
         return;
     }
