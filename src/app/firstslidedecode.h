@@ -24,4 +24,11 @@ struct ExecutableFolders;
 // first, since the decode reads the registry on a worker thread.
 std::optional<PendingSlide> startFirstSlideDecode(const QStringList& arguments, const ExecutableFolders& folders);
 
+// The settings box's share, where the user goes after an install: on one
+// monitor, the full-screen frame of the installed slide show's first slide
+// is made on a worker and kept, when the cache has none yet, so that even
+// the first "/s" shows it at once. True when the worker was started (an
+// installed slide show with slides, one monitor).
+bool prepareFirstSlideFrame(const ExecutableFolders& folders);
+
 } // namespace gd

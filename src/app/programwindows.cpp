@@ -15,7 +15,13 @@
 
 #include "base/folders.h"
 
+#include <QTimer>
+
 namespace gd {
+
+namespace {
+constexpr int PrepareFrameDelayMs = 500;
+} // namespace
 
 template <typename Window, typename... Args>
 std::unique_ptr<Window> ProgramWindows::create(Args&&... args)
@@ -35,6 +41,10 @@ ProgramWindows::ProgramWindows(const QStringList& arguments)
         createOtherWindows();
     // Where the progress window's creation runs it (in the editor it does nothing).
     m_form1->loadInstalledProject();
+    if (m_form1->runMode() == RunMode::Settings)
+        // once the box is on the screen, so the worker does not hold up its first paint
+        QTimer::singleShot(PrepareFrameDelayMs, m_form1.get(),
+                           [folders = m_form1->folders()] { prepareFirstSlideFrame(folders); });
 }
 
 void ProgramWindows::createOtherWindows()

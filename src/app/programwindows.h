@@ -23,7 +23,9 @@ class TScEdit;
 // start. The settings box and the installed saver ("/c", "/p", "/s", and
 // "/a", which ends at once) show only the main window: they load the project
 // where the progress window would be created and make the other windows,
-// all of them in the same order, only when one is first asked for.
+// all of them in the same order, only when one is first asked for. Shortly
+// after it is shown, the settings box has the installed slide show's first
+// frame made for the next "/s" (prepareFirstSlideFrame).
 class ProgramWindows {
 public:
     explicit ProgramWindows(const QStringList& arguments);

@@ -59,9 +59,7 @@ PendingSlide SlideDecoder::startFirstOnGlobalPool(const QString& path, QSize tar
 
 void SlideDecoder::prefetch(const QString& path, QSize target)
 {
-    // take() serves a smaller target from a larger one too
-    if (m_ahead.result.isValid() && m_ahead.path == path && m_ahead.target.width() >= target.width()
-        && m_ahead.target.height() >= target.height())
+    if (m_ahead.result.isValid() && m_ahead.path == path && m_ahead.target == target)
         return;
     clear();
     m_ahead = {path, target, std::nullopt,

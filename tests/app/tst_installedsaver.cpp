@@ -45,6 +45,8 @@ private slots:
     void firstSlideDecodedEarlyIsTheOneShown();
     void firstSlideFrameIsTheFrameTheShowComposes_data();
     void firstSlideFrameIsTheFrameTheShowComposes();
+    void settingsBoxPreparesTheFirstFrame_data();
+    void settingsBoxPreparesTheFirstFrame();
     void firstSlideComesFromTheCacheWhileThePhotoIsUnchanged();
 
 private:
@@ -368,6 +370,49 @@ void tst_InstalledSaver::firstSlideFrameIsTheFrameTheShowComposes()
         }
         window.slideShowPlayer().stopPlaying();
     }
+}
+
+// What the settings box leaves for the first "/s" after an install: the
+// frame kept, so that start decodes nothing; nothing for another kind or a
+// show without slides.
+void tst_InstalledSaver::settingsBoxPreparesTheFirstFrame_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("slides");
+    QTest::addColumn<bool>("prepared");
+    QTest::newRow("slide show") << "1" << 1 << true;
+    QTest::newRow("3D saver") << "2" << 1 << false;
+    QTest::newRow("no slides") << "1" << 0 << false;
+}
+
+void tst_InstalledSaver::settingsBoxPreparesTheFirstFrame()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, slides);
+    QFETCH(bool, prepared);
+    writeSettings(kind);
+    QImage green(80, 60, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    writeJpeg(green, m_dir.filePath("Sunny Beach/green.jpg"), 90);
+    ProjectDocument document;
+    if (slides > 0)
+        document.Slides = {QStringLiteral("C:\\Photos\\green.jpg")};
+    ProjectFile::write(m_dir.filePath("Sunny Beach/info.dat"), document);
+    QThreadPool::globalInstance()->waitForDone(); // what earlier tests keep is kept before the count
+    QDir cache(m_dir.filePath("cache/glimmerdeck/display-pictures"));
+    QVERIFY(cache.removeRecursively());
+
+    QCOMPARE(prepareFirstSlideFrame(installedFolders()), prepared);
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(cache.entryList({QStringLiteral("*.pixels")}, QDir::Files).size(), prepared ? 1 : 0);
+    if (!prepared)
+        return;
+    std::optional<PendingSlide> pending = startFirstSlideDecode({QStringLiteral("/s")}, installedFolders());
+    QVERIFY(pending);
+    const DecodedSlide first = pending->result.result();
+    QVERIFY(first.picture.isNull()); // nothing decoded
+    QCOMPARE(first.frame.size(), QGuiApplication::primaryScreen()->size());
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 // The next start shows the first slide as decoded before, without decoding

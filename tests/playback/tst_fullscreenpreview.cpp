@@ -192,7 +192,8 @@ void TestFullScreenPreview::showRunsFromStartToStop()
     const bool showing = stillShowingAfter(preview, [&] {
         geometry = preview.geometry();
         modal = preview.isModal() && preview.isWindow();
-        QTest::qWait(5 * ShowEndWatch::CursorPollMs);
+        // A loaded machine may hold the first tick back: wait for it, not a fixed time.
+        (void)QTest::qWaitFor([&] { return preview.ticks > 0; }, 10000); // checked below
         ticksWhileShowing = preview.ticks;
         sendKey(&preview);
     });
