@@ -3,6 +3,8 @@
 
 #include "effects/transitionkit.h"
 
+#include <system_error>
+
 namespace gd::transition {
 
 namespace {
@@ -221,8 +223,14 @@ void drawLayerRows(Canvas& c, const Layer* layers, Source base, qint64 work)
         }
         ++split;
     }
-    if (!s.helper)
-        s.helper = std::make_unique<HelperThread>();
+    if (!s.helper) {
+        try {
+            s.helper = std::make_unique<HelperThread>();
+        } catch (const std::system_error&) { // no thread to be had: one draws it all
+            drawRows(c, layers, base, 0, c.h);
+            return;
+        }
+    }
     s.helper->run([&c, layers, base, split] { drawRows(c, layers, base, 0, split); });
     drawRows(c, layers, base, split, c.h);
     s.helper->wait();
