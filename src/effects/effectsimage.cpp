@@ -23,6 +23,16 @@ namespace {
 // How long after a transition shown from the buffers the backing store takes
 // its last frame, unless another transition starts first.
 constexpr int SyncDelayMs = 50;
+
+// The frame drawn last into buffer: only its changed parts where the renderer
+// tells them (nothing when nothing changed), else the whole frame.
+void presentChange(FramePresenter& presenter, int buffer, const TransitionRenderer& renderer)
+{
+    if (renderer.lastChange())
+        presenter.present(buffer, renderer.lastChangeParts());
+    else
+        presenter.present(buffer);
+}
 } // namespace
 
 EffectsImage::EffectsImage(QWidget* parent) : QWidget(parent)
@@ -282,10 +292,7 @@ private:
             m_job.renderer->render(due / m_job.duration, m_job.presenter->image(buffer));
             if (!sleepUntil(due))
                 return false;
-            if (m_job.renderer->lastChange())
-                m_job.presenter->present(buffer, m_job.renderer->lastChangeParts());
-            else
-                m_job.presenter->present(buffer);
+            presentChange(*m_job.presenter, buffer, *m_job.renderer);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_shown = buffer;
@@ -381,10 +388,7 @@ void EffectsImage::startFrames()
     m_buffersHold = 0;
     m_presenter->waitUntilFree(buffer);
     m_renderer.render(t, m_presenter->image(buffer));
-    if (m_renderer.lastChange())
-        m_presenter->present(buffer, m_renderer.lastChangeParts());
-    else
-        m_presenter->present(buffer);
+    presentChange(*m_presenter, buffer, m_renderer);
     m_shown = buffer;
     ++m_framesPresented;
     const quint64 serial = ++m_frameSerial;
