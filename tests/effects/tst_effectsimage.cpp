@@ -41,6 +41,11 @@ struct Shown {
         image.setPicture(solid(Qt::red));
         image.setDuration(60000);
     }
+    // what the X server shows in the control's window
+    QImage onScreen() const
+    {
+        return image.screen()->grabWindow(image.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
 };
 
 } // namespace
@@ -345,16 +350,13 @@ void TestEffectsImage::screenShowsTheFrames()
         QSKIP("needs a real window on an X server");
     Shown s;
     QVERIFY(QTest::qWaitForWindowExposed(&s.image));
-    const auto onScreen = [&s] {
-        return s.image.screen()->grabWindow(s.image.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    QTRY_VERIFY(isUniform(onScreen(), qRgb(255, 0, 0)));
+    QTRY_VERIFY(isUniform(s.onScreen(), qRgb(255, 0, 0)));
 
     QSignalSpy finished(&s.image, &EffectsImage::transitionFinished);
     s.image.setDuration(6000);
     s.image.setSelectionPosition(20); // 21 "Cut through black": black for the first half
     s.image.setPicture(solid(Qt::blue));
-    QTRY_VERIFY(isUniform(onScreen(), qRgb(0, 0, 0)));
+    QTRY_VERIFY(isUniform(s.onScreen(), qRgb(0, 0, 0)));
     QVERIFY(s.image.framesPresented() > 0);
     QVERIFY(isUniform(s.image.currentFrame(), qRgb(0, 0, 0)));
 
@@ -370,10 +372,9 @@ void TestEffectsImage::screenShowsTheFrames()
     s.image.setDuration(400);
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.size(), 1);
-    QTRY_VERIFY(isUniform(onScreen(), qRgb(0, 255, 0)));
+    QTRY_VERIFY(isUniform(s.onScreen(), qRgb(0, 255, 0)));
 }
 
-QTEST_MAIN(TestEffectsImage)
 // A transition that ends by its clock leaves its last frame on screen; one
 // that starts right after it draws on what the window shows, and the screen
 // never shows a picture of before.
@@ -383,10 +384,7 @@ void TestEffectsImage::transitionsBackToBackOnScreen()
         QSKIP("needs a real window on an X server");
     Shown s;
     QVERIFY(QTest::qWaitForWindowExposed(&s.image));
-    const auto onScreen = [&s] {
-        return s.image.screen()->grabWindow(s.image.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    QTRY_VERIFY(isUniform(onScreen(), qRgb(255, 0, 0)));
+    QTRY_VERIFY(isUniform(s.onScreen(), qRgb(255, 0, 0)));
     QSignalSpy finished(&s.image, &EffectsImage::transitionFinished);
     s.image.setDuration(300);
     s.image.setSelectionPosition(111); // 112 "Wipe down"
@@ -409,7 +407,7 @@ void TestEffectsImage::transitionsBackToBackOnScreen()
         return true;
     };
     int blue = 0;
-    QTRY_VERIFY(greenAndBlue(onScreen(), &blue) && blue > 0);
+    QTRY_VERIFY(greenAndBlue(s.onScreen(), &blue) && blue > 0);
     // what the buffers hold, drawn last by turns
     for (int i = 0; i < 8; ++i) {
         QVERIFY(greenAndBlue(s.image.currentFrame(), &blue));
@@ -417,7 +415,7 @@ void TestEffectsImage::transitionsBackToBackOnScreen()
     }
     QVERIFY(s.image.isTransitionRunning());
     s.image.finishTransition();
-    QTRY_VERIFY(isUniform(onScreen(), qRgb(0, 0, 255)));
+    QTRY_VERIFY(isUniform(s.onScreen(), qRgb(0, 0, 255)));
 
     // a transition left to end by its clock: the screen and the control's frame show the new picture
     s.image.setDuration(250);
@@ -425,7 +423,8 @@ void TestEffectsImage::transitionsBackToBackOnScreen()
     s.image.setPicture(solid(Qt::green));
     QVERIFY(finished.wait(5000));
     QVERIFY(isUniform(s.image.currentFrame(), qRgb(0, 255, 0)));
-    QTRY_VERIFY(isUniform(onScreen(), qRgb(0, 255, 0)));
+    QTRY_VERIFY(isUniform(s.onScreen(), qRgb(0, 255, 0)));
 }
 
+QTEST_MAIN(TestEffectsImage)
 #include "tst_effectsimage.moc"
