@@ -24,14 +24,19 @@ namespace {
 // its last frame, unless another transition starts first.
 constexpr int SyncDelayMs = 50;
 
-// The frame drawn last into buffer: only its changed parts where the renderer
-// tells them (nothing when nothing changed), else the whole frame.
-void presentChange(FramePresenter& presenter, int buffer, const TransitionRenderer& renderer)
+// A frame drawn into buffer: only its changed parts where the renderer told
+// them (none when nothing changed), else the whole frame.
+void presentChange(FramePresenter& presenter, int buffer, bool told, const std::vector<QRect>& parts)
 {
-    if (renderer.lastChange())
-        presenter.present(buffer, renderer.lastChangeParts());
+    if (told)
+        presenter.present(buffer, parts);
     else
         presenter.present(buffer);
+}
+
+void presentChange(FramePresenter& presenter, int buffer, const TransitionRenderer& renderer)
+{
+    presentChange(presenter, buffer, renderer.lastChange().has_value(), renderer.lastChangeParts());
 }
 } // namespace
 
@@ -326,10 +331,7 @@ private:
         }
         if (!sleepUntil(m_job.duration))
             return false;
-        if (told)
-            m_job.presenter->present(buffer, parts);
-        else
-            m_job.presenter->present(buffer);
+        presentChange(*m_job.presenter, buffer, told, parts);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_shown = buffer;

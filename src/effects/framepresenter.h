@@ -5,7 +5,6 @@
 #include <QRect>
 #include <QSize>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QWidget;
@@ -37,13 +36,12 @@ public:
     // memory (no copy of it outlives the presenter).
     virtual QImage& image(int index) = 0;
 
-    // Hands buffer index to the window system to show; returns at once. The
-    // buffer must not be written until waitUntilFree(index) returns. With a
-    // rectangle, only that part is taken (the rest of the buffer equals what
-    // the window shows; an empty one: nothing changed).
-    virtual void present(int index, std::optional<QRect> changed = std::nullopt) = 0;
-    // The same for a change in several parts (each taken on its own, so the
-    // window system copies only them); none: nothing changed.
+    // Hands buffer index to the window system to show, whole; returns at
+    // once. The buffer must not be written until waitUntilFree(index) returns.
+    virtual void present(int index) = 0;
+    // The same for a change in parts: only they are taken, each on its own,
+    // so the window system copies only them (the rest of the buffer equals
+    // what the window shows); none: nothing changed.
     virtual void present(int index, const std::vector<QRect>& parts) = 0;
 
     // Blocks until the window system has read buffer index.

@@ -62,10 +62,7 @@ public:
 
     QImage& image(int index) override { return m_buffers[size_t(index & 1)].image; }
 
-    void present(int index, std::optional<QRect> changed) override
-    {
-        present(index, std::vector<QRect>{changed ? *changed : QRect(QPoint(0, 0), m_size)});
-    }
+    void present(int index) override { present(index, std::vector<QRect>{QRect(QPoint(0, 0), m_size)}); }
 
     void present(int index, const std::vector<QRect>& parts) override
     {
