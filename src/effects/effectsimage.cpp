@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -23,6 +24,10 @@ namespace {
 // How long after a transition shown from the buffers the backing store takes
 // its last frame, unless another transition starts first.
 constexpr int SyncDelayMs = 50;
+// How long after the control is shown or resized its buffers are made: after
+// its first paint, which a saver's start is measured by, and well before the
+// first transition of a slide show.
+constexpr int PrepareDelayMs = 200;
 
 // A frame drawn into buffer: only its changed parts where the renderer told
 // them (none when nothing changed), else the whole frame.
@@ -52,6 +57,9 @@ EffectsImage::EffectsImage(QWidget* parent) : QWidget(parent)
         m_syncPaint = true;
         update();
     });
+    m_prepareTimer.setSingleShot(true);
+    m_prepareTimer.setInterval(PrepareDelayMs);
+    connect(&m_prepareTimer, &QTimer::timeout, this, &EffectsImage::preparePresenter);
 }
 
 EffectsImage::~EffectsImage()
@@ -78,6 +86,7 @@ void EffectsImage::setDuration(int milliseconds)
     if (m_running && m_frameThread) {
         // the frame thread holds the old duration: start it over on the new one
         settleWorker();
+        m_screenUnknown = true; // it may have drawn frames it did not show
         startFrames();
     }
 }
@@ -215,11 +224,14 @@ double EffectsImage::elapsedMs() const
     return m_clock.nsecsElapsed() / 1e6;
 }
 
-// The worker of the presenting path. It draws each frame into the buffer that
-// is not on screen, waits for the refresh the frame was drawn for, hands it to
-// the window system, and goes on with the next one while the window system
-// copies it, until the transition's time is over; then it says so through
-// ended (on the worker thread). The GUI thread is not needed per frame.
+// The worker of the presenting path: two threads, so the GUI thread is not
+// needed per frame. The drawing thread draws each frame, for the refresh after
+// the one drawn before it, into a buffer that is neither on screen nor waiting
+// to be shown: up to two frames ahead of the screen, so one frame that takes
+// longer than a refresh to draw is made up for by quicker ones around it. The
+// showing thread hands each drawn frame to the window system at its refresh.
+// When the transition's time is over the last frame is shown, and drawn into
+// every buffer; then ended is called (on the showing thread).
 class FrameThread {
 public:
     struct Job {
@@ -229,18 +241,21 @@ public:
         double period;   // ms
         double duration; // ms
         int shown;       // the buffer on screen at the start
+        double shownDue; // the refresh its frame was drawn for, ms into the transition
     };
 
     FrameThread(const Job& job, std::function<void()> ended) : m_job(job), m_shown(job.shown)
     {
-        m_thread = std::thread([this, ended = std::move(ended)] {
-            if (run())
+        m_drawing = std::thread([this] { drawFrames(); });
+        m_showing = std::thread([this, ended = std::move(ended)] {
+            if (showFrames())
                 ended();
         });
     }
     ~FrameThread() { stop(); }
 
-    // Ends the loop between two frames and joins the thread.
+    // Ends both loops between two frames and joins the threads; frames drawn
+    // and not yet shown are dropped.
     void stop()
     {
         {
@@ -248,22 +263,37 @@ public:
             m_stop = true;
         }
         m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_drawing.joinable())
+            m_drawing.join();
+        if (m_showing.joinable())
+            m_showing.join();
     }
 
     // Runs use(buffer on screen, or -1) while that buffer is not written.
     template <class Use>
     void withShown(Use use)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        use(m_shown);
+        std::lock_guard<std::mutex> reading(m_contentMutex);
+        int shown;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            shown = m_shown;
+        }
+        use(shown);
     }
     int presented() const { return m_presented.load(); }
-    // The transition's last frame is on screen, and in both buffers.
+    // The transition's last frame is on screen, and in every buffer.
     bool lastFrameShown() const { return m_lastShown.load(); }
 
 private:
+    struct Frame {
+        int buffer;
+        double due; // ms into the transition
+        bool told;  // the renderer told what changed: parts
+        std::vector<QRect> parts;
+        bool last;
+    };
+
     double now() const { return m_job.clock.nsecsElapsed() / 1e6; }
 
     // Sleeps until ms into the transition; false when stopped meanwhile.
@@ -279,74 +309,135 @@ private:
         return !m_stop;
     }
 
-    // true when the transition's time ran out, false when stopped
-    bool run()
+    bool waiting(int buffer) const
     {
+        return std::any_of(m_waiting.begin(), m_waiting.end(), [buffer](const Frame& f) { return f.buffer == buffer; });
+    }
+
+    // A buffer neither on screen nor waiting, once there is one; -1 when stopped.
+    int takeFreeBuffer()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            const double due = (std::floor(now() / m_job.period) + 1) * m_job.period;
-            if (due >= m_job.duration)
-                return showLastFrame();
-            int buffer;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_stop)
-                    return false;
-                buffer = m_shown == 0 ? 1 : 0;
-            }
-            m_job.presenter->waitUntilFree(buffer);
-            m_job.renderer->render(due / m_job.duration, m_job.presenter->image(buffer));
-            if (!sleepUntil(due))
-                return false;
-            presentChange(*m_job.presenter, buffer, *m_job.renderer);
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_shown = buffer;
-            }
-            ++m_presented;
+            if (m_stop)
+                return -1;
+            for (int b = 0; b < FramePresenter::BufferCount; ++b)
+                if (b != m_shown && !waiting(b))
+                    return b;
+            m_wake.wait(lock);
         }
     }
 
-    // The last frame (the new picture), shown when the transition's time is
-    // over: drawn before then as a change of what each buffer holds, into the
-    // free buffer and into the one on screen (already read by the window
-    // system), so that the next transition finds its old frame in both.
-    bool showLastFrame()
+    // Draws frame t into buffer (neither on screen nor waiting) and queues it
+    // to be shown at due.
+    bool drawFrame(int buffer, double t, double due, bool last)
     {
-        int buffer, other;
+        m_job.presenter->waitUntilFree(buffer);
+        // the GUI thread may still read it from when it was on screen
+        { std::lock_guard<std::mutex> reading(m_contentMutex); }
+        m_job.renderer->render(t, m_job.presenter->image(buffer));
+        Frame frame{buffer, due, m_job.renderer->lastChange().has_value(), m_job.renderer->lastChangeParts(), last};
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_stop)
                 return false;
-            buffer = m_shown == 0 ? 1 : 0;
-            other = m_shown;
+            m_waiting.push_back(std::move(frame));
         }
-        m_job.presenter->waitUntilFree(buffer);
-        m_job.renderer->render(1.0, m_job.presenter->image(buffer));
-        const bool told = m_job.renderer->lastChange().has_value();
-        const std::vector<QRect> parts = m_job.renderer->lastChangeParts();
-        if (other >= 0) {
-            m_job.presenter->waitUntilFree(other);
-            std::lock_guard<std::mutex> lock(m_mutex); // the GUI thread may paint from it
-            m_job.renderer->render(1.0, m_job.presenter->image(other));
+        m_wake.notify_all();
+        return true;
+    }
+
+    void drawFrames()
+    {
+        double lastDue = m_job.shownDue;
+        for (;;) {
+            // the refresh after the frame drawn last, or after now when drawing fell behind
+            const double due = (std::floor(std::max(now(), lastDue) / m_job.period) + 1) * m_job.period;
+            if (due >= m_job.duration)
+                break;
+            const int buffer = takeFreeBuffer();
+            if (buffer < 0 || !drawFrame(buffer, due / m_job.duration, due, false))
+                return;
+            lastDue = due;
         }
-        if (!sleepUntil(m_job.duration))
-            return false;
-        presentChange(*m_job.presenter, buffer, told, parts);
+        const int buffer = takeFreeBuffer();
+        if (buffer < 0 || !drawFrame(buffer, 1.0, m_job.duration, true))
+            return;
+        // The other buffers take the last frame as a change of what they hold,
+        // each as soon as it is not waiting to be shown (one on screen has
+        // been read by the window system), so that the next transition finds
+        // its old frame in all.
+        std::vector<int> others;
+        for (int b = 0; b < FramePresenter::BufferCount; ++b)
+            if (b != buffer)
+                others.push_back(b);
+        while (!others.empty()) {
+            auto other = others.end();
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] {
+                    other = std::find_if(others.begin(), others.end(), [this](int b) { return !waiting(b); });
+                    return m_stop || other != others.end();
+                });
+                if (m_stop)
+                    return;
+            }
+            const int into = *other;
+            others.erase(other);
+            m_job.presenter->waitUntilFree(into);
+            std::lock_guard<std::mutex> reading(m_contentMutex); // the GUI thread may paint from it
+            m_job.renderer->render(1.0, m_job.presenter->image(into));
+        }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_shown = buffer;
+            m_lastInEvery = true;
         }
-        ++m_presented;
-        m_lastShown = other >= 0;
+        m_wake.notify_all();
+    }
+
+    // true when the transition's time ran out, false when stopped
+    bool showFrames()
+    {
+        for (;;) {
+            Frame frame;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_waiting.empty(); });
+                if (m_stop)
+                    return false;
+                frame = m_waiting.front(); // the drawing thread only appends
+            }
+            if (!sleepUntil(frame.due))
+                return false;
+            presentChange(*m_job.presenter, frame.buffer, frame.told, frame.parts);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_shown = frame.buffer;
+                m_waiting.pop_front();
+            }
+            m_wake.notify_all();
+            ++m_presented;
+            if (frame.last)
+                break;
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_stop || m_lastInEvery; });
+        if (m_stop)
+            return false;
+        m_lastShown = true;
         return true;
     }
 
     Job m_job;
-    std::thread m_thread;
-    std::mutex m_mutex; // guards m_shown and m_stop
+    std::thread m_drawing;
+    std::thread m_showing;
+    std::mutex m_contentMutex; // held while the GUI thread reads the buffer on screen
+    std::mutex m_mutex;        // guards what follows up to m_lastInEvery
     std::condition_variable m_wake;
     bool m_stop = false;
     int m_shown;
+    std::deque<Frame> m_waiting; // drawn, in the order they are to be shown
+    bool m_lastInEvery = false;  // every buffer holds the last frame
     std::atomic<int> m_presented{0};
     std::atomic<bool> m_lastShown{false};
 };
@@ -377,26 +468,31 @@ void EffectsImage::startFrames()
         nextFrame();
         return;
     }
-    const int buffer = m_shown == 0 ? 1 : 0;
+    const int buffer = (m_shown + 1) % FramePresenter::BufferCount;
     m_syncTimer.stop(); // the buffers show the window's frames from now on
-    // Both buffers hold the last frame of the transition before, the one the
+    // Every buffer holds the last frame of the transition before, the one the
     // window shows and this one's old frame: the first frames write and show
     // only what changed from it.
-    if (m_shown >= 0 && m_buffersHold != 0 && m_buffersHold == m_renderer.fromFrame().cacheKey()
-        && m_presenter->image(0).cacheKey() == m_bufferKeys[0] && m_presenter->image(1).cacheKey() == m_bufferKeys[1]) {
-        m_renderer.adoptOldFrame(m_presenter->image(buffer));
-        m_renderer.adoptOldFrame(m_presenter->image(m_shown));
+    if (m_shown >= 0 && m_buffersHold != 0 && m_buffersHold == m_renderer.fromFrame().cacheKey() && buffersUnchanged()) {
+        for (int b = 0; b < FramePresenter::BufferCount; ++b)
+            if (b != m_shown)
+                m_renderer.adoptOldFrame(m_presenter->image(b));
+        m_renderer.adoptOldFrame(m_presenter->image(m_shown)); // what the next change is told against
     }
     m_buffersHold = 0;
     m_presenter->waitUntilFree(buffer);
     m_renderer.render(t, m_presenter->image(buffer));
-    presentChange(*m_presenter, buffer, m_renderer);
+    if (std::exchange(m_screenUnknown, false))
+        m_presenter->present(buffer); // the renderer's frame before may never have been shown
+    else
+        presentChange(*m_presenter, buffer, m_renderer);
     m_shown = buffer;
     ++m_framesPresented;
     const quint64 serial = ++m_frameSerial;
     QPointer<EffectsImage> self(this);
     m_frameThread = std::make_unique<FrameThread>(
-        FrameThread::Job{m_presenter.get(), &m_renderer, m_clock, m_period, double(m_duration), m_shown}, [self, serial] {
+        FrameThread::Job{m_presenter.get(), &m_renderer, m_clock, m_period, double(m_duration), m_shown, m_due},
+        [self, serial] {
             QMetaObject::invokeMethod(
                 self.data(),
                 [self, serial] {
@@ -444,6 +540,14 @@ void EffectsImage::settleWorker()
     m_frameThread.reset();
 }
 
+bool EffectsImage::buffersUnchanged() const
+{
+    for (int b = 0; b < FramePresenter::BufferCount; ++b)
+        if (m_presenter->image(b).cacheKey() != m_bufferKeys[size_t(b)])
+            return false;
+    return true;
+}
+
 int EffectsImage::framesPresented() const
 {
     return m_framesPresented + (m_frameThread ? m_frameThread->presented() : 0);
@@ -472,9 +576,15 @@ bool EffectsImage::usePresenter()
     return m_presenter != nullptr;
 }
 
+void EffectsImage::preparePresenter()
+{
+    if (!m_running && isEnabled() && m_duration > 0)
+        usePresenter();
+}
+
 QImage EffectsImage::shownFrame() const
 {
-    // a copy: the buffer is drawn into again two frames later
+    // a copy: the buffer is drawn into again a few frames later
     QImage shown = m_frame.isNull() ? composed() : m_frame;
     withShownBuffer([&shown](const QImage& buffer) { shown = buffer.copy(); });
     return shown;
@@ -511,8 +621,8 @@ void EffectsImage::endFrames()
     }
     m_running = false;
     m_timer.stop();
-    m_bufferKeys[0] = m_presenter->image(0).cacheKey();
-    m_bufferKeys[1] = m_presenter->image(1).cacheKey();
+    for (int b = 0; b < FramePresenter::BufferCount; ++b)
+        m_bufferKeys[size_t(b)] = m_presenter->image(b).cacheKey();
     m_presenting = false; // the control's frame is m_frame again; m_shown stays for the next transition
     m_frame = last;
     m_buffersHold = m_frame.cacheKey();
@@ -558,6 +668,14 @@ void EffectsImage::resizeEvent(QResizeEvent* event)
     finishTransition();
     m_presenter.reset();
     m_frame = settledFrame();
+    if (isVisible())
+        m_prepareTimer.start();
+}
+
+void EffectsImage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_prepareTimer.start();
 }
 
 void EffectsImage::hideEvent(QHideEvent* event)
@@ -572,6 +690,8 @@ void EffectsImage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange && !isEnabled())
         finishTransition();
+    else if (event->type() == QEvent::EnabledChange && isVisible())
+        m_prepareTimer.start();
 }
 
 } // namespace gd

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/composition.h"
+#include "effects/framepresenter.h"
 #include "effects/transitionrenderer.h"
 
 #include <QColor>
@@ -9,12 +10,12 @@
 #include <QList>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
 namespace gd {
 
-class FramePresenter;
 class FrameThread;
 
 // A picture on a background colour that changes pictures with transition
@@ -29,9 +30,10 @@ class FrameThread;
 // running transition at once on the new picture.
 //
 // Where the window system allows it (see FramePresenter) a worker draws each
-// frame straight into a buffer the window system reads, while the previous one
-// is being copied to the screen; elsewhere the GUI thread draws the frame and
-// paints it through the backing store.
+// frame straight into a buffer the window system reads, up to two frames
+// ahead of the screen, and another hands each to the window system at its
+// refresh; elsewhere the GUI thread draws the frame and paints it through the
+// backing store.
 class EffectsImage : public QWidget {
     Q_OBJECT
 public:
@@ -97,6 +99,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -110,6 +113,8 @@ private:
     void endFrames();
     void presentLastFrame();
     bool usePresenter();
+    void preparePresenter();
+    bool buffersUnchanged() const;
     double elapsedMs() const;
     void recompose();
     QImage composed() const;
@@ -146,11 +151,15 @@ private:
     // last frame (the next one's old frame): the cache key of that frame and
     // of each buffer then, 0 once anything else is drawn into them.
     qint64 m_buffersHold = 0;
-    qint64 m_bufferKeys[2] = {0, 0};
+    std::array<qint64, FramePresenter::BufferCount> m_bufferKeys{};
+    bool m_screenUnknown = false; // the first frame drawn is to be shown whole
     // The window shows the last frame from a buffer; the backing store takes
     // it when no transition follows at once (a whole-frame paint).
     QTimer m_syncTimer;
     bool m_syncPaint = false; // the paint due shows the frame already shown
+    // Shown or resized: the buffers are made before the first transition
+    // needs them (their memory is written once on a worker, not in its first frames).
+    QTimer m_prepareTimer;
 };
 
 } // namespace gd

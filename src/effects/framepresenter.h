@@ -11,16 +11,20 @@ class QWidget;
 
 namespace gd {
 
-// Two frame buffers that the window system reads directly, so a transition
-// frame is drawn once, straight into memory the display takes, and the next
-// frame is drawn into the other buffer while the window system copies this one
-// to the screen. On X11 they are MIT-SHM images put into the widget's
-// top-level window at the widget's place.
+// Frame buffers that the window system reads directly, so a transition frame
+// is drawn once, straight into memory the display takes. There are three: one
+// on screen, one drawn and waiting for its refresh, one being drawn, so a
+// frame that takes longer than a refresh to draw costs no refresh as long as
+// the frames around it take less. On X11 they are MIT-SHM images put into the
+// widget's top-level window at the widget's place.
 //
-// Threads: present() runs on the GUI thread; image(i) and waitUntilFree(i) may
-// run on one worker at a time for the buffer that is not being presented.
+// Threads: present() and waitUntilFree() may run on different threads for
+// different buffers; a buffer is handed from one thread to the other under
+// the caller's own lock.
 class FramePresenter {
 public:
+    static constexpr int BufferCount = 3;
+
     virtual ~FramePresenter() = default;
 
     // Buffers for this widget at its current size and place; null when the
@@ -32,7 +36,7 @@ public:
     // Whether these buffers still fit the widget (same window, place, size).
     virtual bool fits(const QWidget& widget) const = 0;
 
-    // Buffer 0 or 1: Format_RGB32 at the widget's size, over the shared
+    // Buffer 0 .. BufferCount - 1: Format_RGB32 at the widget's size, over the shared
     // memory (no copy of it outlives the presenter).
     virtual QImage& image(int index) = 0;
 

@@ -5,16 +5,21 @@
 #include <QWindow>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 // MIT-SHM frame buffers. Each buffer is a System V segment that the X server
 // attaches read-only; ShmPutImage copies it into the window while we draw
-// the next frame into the other one. A GetInputFocus round trip sent after
+// the next frames into the others. A GetInputFocus round trip sent after
 // each put marks when the server has read the buffer (requests are handled
 // in order), so a buffer is written again only after its reply came.
 
@@ -26,6 +31,8 @@ class X11FramePresenter final : public FramePresenter {
 public:
     ~X11FramePresenter() override
     {
+        if (m_populating.joinable())
+            m_populating.join();
         for (Buffer& buffer : m_buffers) {
             if (!buffer.address)
                 continue;
@@ -60,13 +67,13 @@ public:
             && widget.size() == m_size;
     }
 
-    QImage& image(int index) override { return m_buffers[size_t(index & 1)].image; }
+    QImage& image(int index) override { return m_buffers[size_t(index) % BufferCount].image; }
 
     void present(int index) override { present(index, std::vector<QRect>{QRect(QPoint(0, 0), m_size)}); }
 
     void present(int index, const std::vector<QRect>& parts) override
     {
-        Buffer& buffer = m_buffers[size_t(index & 1)];
+        Buffer& buffer = m_buffers[size_t(index) % BufferCount];
         bool put = false;
         for (const QRect& changed : parts) {
             const QRect part = changed.intersected(QRect(QPoint(0, 0), m_size));
@@ -86,7 +93,11 @@ public:
         xcb_flush(m_connection);
     }
 
-    void waitUntilFree(int index) override { waitUntilFreeBuffer(m_buffers[size_t(index & 1)]); }
+    void waitUntilFree(int index) override
+    {
+        waitUntilPopulated();
+        waitUntilFreeBuffer(m_buffers[size_t(index) % BufferCount]);
+    }
 
 private:
     struct Buffer {
@@ -99,6 +110,33 @@ private:
     };
 
     explicit X11FramePresenter(xcb_connection_t* connection) : m_connection(connection) {}
+
+    // A fresh segment's pages are made on first write, a few milliseconds per
+    // megabyte: done here on a worker, before the first frames need them.
+    void populate(size_t bytes)
+    {
+        m_populating = std::thread([this, bytes] {
+            const size_t page = size_t(sysconf(_SC_PAGESIZE));
+            for (Buffer& buffer : m_buffers) {
+                if (madvise(buffer.address, bytes, MADV_POPULATE_WRITE) == 0)
+                    continue;
+                auto* bytesOf = static_cast<volatile uchar*>(buffer.address); // an older kernel: touch each page
+                for (size_t at = 0; at < bytes; at += page)
+                    bytesOf[at] = 0;
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_populateMutex);
+                m_populated = true;
+            }
+            m_populatedChanged.notify_all();
+        });
+    }
+
+    void waitUntilPopulated()
+    {
+        std::unique_lock<std::mutex> lock(m_populateMutex);
+        m_populatedChanged.wait(lock, [this] { return m_populated; });
+    }
 
     void waitUntilFreeBuffer(Buffer& buffer)
     {
@@ -166,6 +204,7 @@ private:
             buffer.image = QImage(static_cast<uchar*>(address), m_size.width(), m_size.height(),
                                   m_size.width() * 4, QImage::Format_RGB32);
         }
+        populate(bytes);
         return true;
     }
 
@@ -195,7 +234,11 @@ private:
     quint8 m_depth = 24;
     QPoint m_offset;
     QSize m_size;
-    std::array<Buffer, 2> m_buffers;
+    std::array<Buffer, BufferCount> m_buffers;
+    std::thread m_populating;
+    std::mutex m_populateMutex;
+    std::condition_variable m_populatedChanged;
+    bool m_populated = false;
 };
 
 } // namespace

@@ -122,8 +122,17 @@ struct TransitionRenderer::Scratch {
         bool solidKnown = false;
         transition::Pixel solid = 0;
     };
-    Memory memories[2];
-    int lastMemory = 0;
+    // One per buffer a presenter keeps; an image not known takes the memory
+    // used longest ago, so the frames in the other buffers keep theirs.
+    static constexpr int MemoryCount = 3;
+    Memory memories[MemoryCount];
+    quint64 memoryUses[MemoryCount] = {};
+    quint64 uses = 0;
+    int leastRecentMemory() const
+    {
+        return int(std::min_element(memoryUses, memoryUses + MemoryCount) - memoryUses);
+    }
+    void useMemory(int slot) { memoryUses[slot] = ++uses; }
     Memory* memory = nullptr; // of the frame being drawn
     bool memoryValid = false; // it describes the output's content before this frame
     bool memoryWritten = false;

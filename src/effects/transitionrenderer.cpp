@@ -278,18 +278,17 @@ void TransitionRenderer::render(double t, QImage& out)
     s.memoryValid = false;
     s.memoryWritten = false;
     s.foreignWrite = false;
-    for (int i = 0; i < 2; ++i) {
+    int slot = -1;
+    for (int i = 0; i < Scratch::MemoryCount; ++i) {
         Scratch::Memory& m = s.memories[i];
-        if (held != 0 && m.image == held && m.transition == m_transition) {
-            s.memory = &m;
-            s.memoryValid = true;
-            s.lastMemory = i;
-        }
+        if (held != 0 && m.image == held && m.transition == m_transition)
+            slot = i;
     }
-    if (!s.memory) {
-        s.lastMemory ^= 1; // the other buffer keeps its memory
-        s.memory = &s.memories[s.lastMemory];
-    }
+    s.memoryValid = slot >= 0;
+    if (slot < 0)
+        slot = s.leastRecentMemory();
+    s.useMemory(slot);
+    s.memory = &s.memories[slot];
     s.previous = nullptr;
     if (s.lastDrawn >= 0 && s.memories[s.lastDrawn].image != 0 && s.memories[s.lastDrawn].transition == m_transition)
         s.previous = &s.memories[s.lastDrawn];
@@ -332,8 +331,8 @@ void TransitionRenderer::adoptOldFrame(const QImage& image)
     if (!isReady() || image.size() != m_from.size() || image.format() != QImage::Format_RGB32 || !image.isDetached())
         return;
     Scratch& s = *m_scratch;
-    int slot = s.lastMemory ^ 1; // the other buffer keeps its memory
-    for (int i = 0; i < 2; ++i)
+    int slot = s.leastRecentMemory();
+    for (int i = 0; i < Scratch::MemoryCount; ++i)
         if (s.memories[i].image == image.cacheKey())
             slot = i;
     // as the span engine records a frame with the new picture nowhere
@@ -346,7 +345,7 @@ void TransitionRenderer::adoptOldFrame(const QImage& image)
     m.spanData.clear();
     m.spanFirst.assign(size_t(m_from.height()), 0);
     m.spanEnd.assign(size_t(m_from.height()), 0);
-    s.lastMemory = slot;
+    s.useMemory(slot);
     s.lastDrawn = slot;
 }
 

@@ -386,7 +386,7 @@ void TestTransitionRenderer::drawingAgainIntoItsOwnFramesGivesTheSameFrames_data
 }
 
 // The renderer writes only what changed into a frame it drew before (as the
-// presenter's two buffers take turns): every frame must still equal one drawn
+// presenter's three buffers take turns): every frame must still equal one drawn
 // afresh, whatever the order of the instants, after a write by someone else,
 // and after the transition started over on other pictures.
 void TestTransitionRenderer::drawingAgainIntoItsOwnFramesGivesTheSameFrames()
@@ -395,9 +395,10 @@ void TestTransitionRenderer::drawingAgainIntoItsOwnFramesGivesTheSameFrames()
     const int code = TransitionTable::code(position);
     TransitionRenderer renderer;
     QVERIFY(renderer.begin(oldFrame(), newFrame(), code, options()));
-    QImage buffers[2] = {QImage(W, H, QImage::Format_RGB32), QImage(W, H, QImage::Format_RGB32)};
-    buffers[0].fill(Qt::green);
-    buffers[1].fill(Qt::green);
+    QImage buffers[3] = {QImage(W, H, QImage::Format_RGB32), QImage(W, H, QImage::Format_RGB32),
+                         QImage(W, H, QImage::Format_RGB32)};
+    for (QImage& buffer : buffers)
+        buffer.fill(Qt::green);
     const double instants[] = {0.01, 0.05, 0.1, 0.2, 0.21, 0.35, 0.5, 0.5, 0.45, 0.7, 0.9, 0.3, 0.99, 1.0, 0.6, 0.0, 0.8};
     int turn = 0;
     QImage before; // the frame drawn last
@@ -424,7 +425,12 @@ void TestTransitionRenderer::drawingAgainIntoItsOwnFramesGivesTheSameFrames()
     };
     for (double t : instants) {
         check(t, buffers[turn]);
-        turn ^= 1;
+        turn = (turn + 1) % 3;
+    }
+    // two of them taking turns
+    for (double t : instants) {
+        check(t, buffers[turn % 2]);
+        ++turn;
     }
     // one buffer drawn into again and again, as the window's own frame is
     for (double t : instants)
@@ -454,14 +460,15 @@ void TestTransitionRenderer::drawingAgainIntoItsOwnFramesGivesTheSameFrames()
     // transition): the frames drawn into them, and the change told against
     // the old frame for the first one
     QVERIFY(renderer.begin(oldFrame(), newFrame(), code, options()));
-    QImage shown[2] = {oldFrame().copy(), oldFrame().copy()};
-    renderer.adoptOldFrame(shown[0]);
-    renderer.adoptOldFrame(shown[1]);
+    QImage shown[3] = {oldFrame().copy(), oldFrame().copy(), oldFrame().copy()};
+    for (const QImage& buffer : shown)
+        renderer.adoptOldFrame(buffer);
     before = oldFrame();
     changesTold = 0;
     check(0.3, shown[0]);
     check(0.35, shown[1]);
-    check(0.4, shown[0]);
+    check(0.4, shown[2]);
+    check(0.45, shown[0]);
     check(1.0, shown[1]);
 }
 
@@ -494,7 +501,7 @@ void TestTransitionRenderer::largeFramesByTwoThreadsAreTheSame()
     TransitionRenderer single, pair;
     QVERIFY(single.begin(from, to, TransitionTable::code(position), one));
     QVERIFY(pair.begin(from, to, TransitionTable::code(position), two));
-    QImage singleBuffers[2], pairBuffers[2];
+    QImage singleBuffers[3], pairBuffers[3];
     int turn = 0;
     for (double t : {0.1, 0.3, 0.32, 0.6, 0.9, 0.5}) {
         single.render(t, singleBuffers[turn]);
@@ -502,7 +509,7 @@ void TestTransitionRenderer::largeFramesByTwoThreadsAreTheSame()
         QVERIFY2(pairBuffers[turn] == singleBuffers[turn], qPrintable(QStringLiteral("t = %1").arg(t)));
         QCOMPARE(pair.lastChange(), single.lastChange());
         QCOMPARE(pair.lastChangeParts(), single.lastChangeParts());
-        turn ^= 1;
+        turn = (turn + 1) % 3;
     }
 }
 
