@@ -24,8 +24,12 @@ namespace {
 // How long after a transition shown from the buffers the backing store takes
 // its last frame, unless another transition starts first.
 constexpr int SyncDelayMs = 50;
-// How long after the control is shown or resized its buffers are made: after
-// its first paint, which a saver's start is measured by, and well before the
+// A control this large has its buffers made before the first transition: a
+// fresh buffer's pages, written in its first frames, would cost refreshes
+// there (a 4K buffer takes 20-40 ms); smaller ones are made when first needed.
+constexpr qint64 PrepareFromPixels = 2560 * 1440;
+// How long after the control is shown or resized they are made: after its
+// first paint, which a saver's start is measured by, and well before the
 // first transition of a slide show.
 constexpr int PrepareDelayMs = 200;
 
@@ -578,7 +582,7 @@ bool EffectsImage::usePresenter()
 
 void EffectsImage::preparePresenter()
 {
-    if (!m_running && isEnabled() && m_duration > 0)
+    if (!m_running && isEnabled() && m_duration > 0 && qint64(width()) * height() >= PrepareFromPixels)
         usePresenter();
 }
 

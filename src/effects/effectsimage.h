@@ -157,8 +157,9 @@ private:
     // it when no transition follows at once (a whole-frame paint).
     QTimer m_syncTimer;
     bool m_syncPaint = false; // the paint due shows the frame already shown
-    // Shown or resized: the buffers are made before the first transition
-    // needs them (their memory is written once on a worker, not in its first frames).
+    // Shown or resized: a large control's buffers are made before the first
+    // transition needs them (their memory is written once on a worker, not in
+    // its first frames).
     QTimer m_prepareTimer;
 };
 
