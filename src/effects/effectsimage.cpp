@@ -90,8 +90,7 @@ void EffectsImage::setDuration(int milliseconds)
     if (m_running && m_frameThread) {
         // the frame thread holds the old duration: start it over on the new one
         settleWorker();
-        m_screenUnknown = true; // it may have drawn frames it did not show
-        startFrames();
+        startFrames(true); // it may have drawn frames it did not show
     }
 }
 
@@ -452,7 +451,7 @@ private:
 // the refresh it was drawn for, and the next one aims at the refresh after it.
 // The first frame is drawn and shown at once, already a step in, so "Cut" and
 // the like show at once.
-void EffectsImage::startFrames()
+void EffectsImage::startFrames(bool showFirstWhole)
 {
     m_timer.stop();
     const QScreen* display = screen();
@@ -486,8 +485,8 @@ void EffectsImage::startFrames()
     m_buffersHold = 0;
     m_presenter->waitUntilFree(buffer);
     m_renderer.render(t, m_presenter->image(buffer));
-    if (std::exchange(m_screenUnknown, false))
-        m_presenter->present(buffer); // the renderer's frame before may never have been shown
+    if (showFirstWhole)
+        m_presenter->present(buffer);
     else
         presentChange(*m_presenter, buffer, m_renderer);
     m_shown = buffer;

@@ -105,7 +105,8 @@ protected:
 
 private:
     void changePicture(const QImage& picture);
-    void startFrames();
+    // showFirstWhole: the screen may not show the renderer's frame before.
+    void startFrames(bool showFirstWhole = false);
     void nextFrame();
     void frameDue();
     void settleWorker();
@@ -152,7 +153,6 @@ private:
     // of each buffer then, 0 once anything else is drawn into them.
     qint64 m_buffersHold = 0;
     std::array<qint64, FramePresenter::BufferCount> m_bufferKeys{};
-    bool m_screenUnknown = false; // the first frame drawn is to be shown whole
     // The window shows the last frame from a buffer; the backing store takes
     // it when no transition follows at once (a whole-frame paint).
     QTimer m_syncTimer;
